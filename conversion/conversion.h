@@ -1,0 +1,44 @@
+// Tamblix formula conversion: turns LaTeX copied from an equation editor into
+// text that LaTeX editors accept.
+//
+// Every function here works on code units only and exists twice: for UTF-16
+// (what a Qt window holds) and for UTF-8 or any ASCII-compatible bytes. Both
+// give the same result for the same text, without transcoding. Code units the
+// rules do not delete pass through untouched and in order, valid or not (lone
+// surrogates, invalid UTF-8, NUL, line breaks). Nothing here throws except
+// std::bad_alloc, and every call takes time linear in the text's length.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tamblix {
+
+// The math environment put around a converted formula.
+enum class WrapMode {
+    wmEquation,     // "\begin{equation}" CR LF ... CR LF "\end{equation}"
+    wmDoubleDollar, // "$$...$$"
+    wmDollar,       // "$...$"
+    wmNone,         // no wrapper
+};
+
+// The whole conversion: removes "\user1" and then "\user2", deletes surplus
+// brace pairs (see RemoveSurplusBraces), removes "\[" and then "\]", and
+// wraps the rest according to mode. Each removal is one left-to-right,
+// non-overlapping pass over the previous pass's result.
+std::u16string ConvertFormula(std::u16string_view text, WrapMode mode);
+std::string ConvertFormula(std::string_view text, WrapMode mode);
+
+// Deletes the braces of every pair that carries no meaning and leaves every
+// other code unit where it was. "}" closes the nearest open "{"; unbalanced
+// braces stay, and a backslash does not escape a brace. A matched pair is
+// deleted when nothing but complete inner groups stands between its braces,
+// unless
+//  - two or more groups stay directly inside it (they form one argument), or
+//  - no group stays inside it and a "_" or "^" is its nearest neighbour
+//    outside, whitespace aside (a script reads or attaches to it).
+// A deleted pair hands the groups inside it on to the pair around it.
+std::u16string RemoveSurplusBraces(std::u16string_view text);
+std::string RemoveSurplusBraces(std::string_view text);
+
+} // namespace tamblix

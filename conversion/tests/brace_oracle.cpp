@@ -1,0 +1,168 @@
+#include "brace_oracle.h"
+
+namespace tamblix::oracle {
+namespace {
+
+template <class Char>
+bool IsLayoutSpace(Char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// S is indexed from 1 here, as the positions are; At(S, k) is S[k].
+template <class Char>
+Char At(std::basic_string_view<Char> S, std::size_t k)
+{
+    return S[k - 1];
+}
+
+template <class Char>
+bool ScriptReadsPair(std::basic_string_view<Char> S, std::size_t j, std::size_t i)
+{
+    Char before = ' ';
+    for (std::size_t k = j - 1; k >= 1 && IsLayoutSpace(before); --k)
+        before = At(S, k);
+    Char after = ' ';
+    for (std::size_t k = i + 1; k <= S.size() && IsLayoutSpace(after); ++k)
+        after = At(S, k);
+    return before == '_' || before == '^' || after == '_' || after == '^';
+}
+
+// Groups left directly between j and i once the braces already flagged for
+// deletion are skipped. Everything between them lies in matched pairs.
+template <class Char>
+int StayingGroups(std::basic_string_view<Char> S, const std::vector<int>& DeleteFlags, std::size_t j,
+                  std::size_t i)
+{
+    int depth = 0;
+    int groups = 0;
+    for (std::size_t k = j + 1; k < i; ++k) {
+        if (DeleteFlags[k] == 1)
+            continue;
+        if (At(S, k) == '{') {
+            if (depth == 0)
+                ++groups;
+            ++depth;
+        } else if (At(S, k) == '}') {
+            --depth;
+        }
+    }
+    return groups;
+}
+
+template <class Char>
+std::basic_string<Char> RemoveSurplusBracesImpl(std::basic_string_view<Char> S)
+{
+    const std::size_t N = S.size();
+    std::vector<int> Marks(N + 1, 7);
+    std::vector<int> DeleteFlags(N + 1, 0);
+    std::basic_string<Char> Scratch = std::basic_string<Char>(1, Char('_')) + std::basic_string<Char>(S);
+
+    for (std::size_t i = 1; i <= N; ++i) {
+        if (Scratch[i] != '}')
+            continue;
+        for (std::size_t j = i; j >= 1; --j) {
+            if (Scratch[j] != '{')
+                continue;
+            if (AllZeroBetween(Marks, j, i)) {
+                const int groups = StayingGroups(S, DeleteFlags, j, i);
+                const bool keep = groups >= 2 || (groups == 0 && ScriptReadsPair(S, j, i));
+                if (!keep) {
+                    DeleteFlags[j] = 1;
+                    DeleteFlags[i] = 1;
+                }
+            }
+            for (std::size_t k = j; k <= i; ++k) {
+                Marks[k] = 0;
+                Scratch[k] = '_';
+            }
+            break;
+        }
+    }
+
+    std::basic_string<Char> result;
+    for (std::size_t k = 1; k <= N; ++k) {
+        if (DeleteFlags[k] != 1)
+            result += At(S, k);
+    }
+    return result;
+}
+
+template <class Char>
+std::basic_string<Char> ReplaceAll(std::basic_string_view<Char> text, std::string_view pattern)
+{
+    const std::basic_string<Char> wide(pattern.begin(), pattern.end());
+    std::basic_string<Char> result;
+    std::size_t k = 0;
+    while (k < text.size()) {
+        if (text.substr(k, wide.size()) == wide) {
+            k += wide.size();
+        } else {
+            result += text[k];
+            ++k;
+        }
+    }
+    return result;
+}
+
+template <class Char>
+std::basic_string<Char> Widen(std::string_view ascii)
+{
+    return std::basic_string<Char>(ascii.begin(), ascii.end());
+}
+
+template <class Char>
+std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> Input, WrapMode Mode)
+{
+    std::basic_string<Char> text = ReplaceAll<Char>(Input, "\\user1");
+    text = ReplaceAll<Char>(text, "\\user2");
+    text = RemoveSurplusBracesImpl<Char>(text);
+    text = ReplaceAll<Char>(text, "\\[");
+    text = ReplaceAll<Char>(text, "\\]");
+    switch (Mode) {
+    case WrapMode::wmEquation:
+        return Widen<Char>("\\begin{equation}\r\n") + text + Widen<Char>("\r\n\\end{equation}");
+    case WrapMode::wmDoubleDollar:
+        return Widen<Char>("$$") + text + Widen<Char>("$$");
+    case WrapMode::wmDollar:
+        return Widen<Char>("$") + text + Widen<Char>("$");
+    case WrapMode::wmNone:
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
+bool AllZeroBetween(const std::vector<int>& Marks, std::size_t From, std::size_t To)
+{
+    if (To - 1 < From + 1)
+        return true;
+    for (std::size_t k = From + 1; k <= To - 1; ++k) {
+        if (Marks[k] != 0)
+            return false;
+    }
+    return true;
+}
+
+std::u16string RemoveSurplusBraces(std::u16string_view S)
+{
+    return RemoveSurplusBracesImpl(S);
+}
+
+std::string RemoveSurplusBraces(std::string_view S)
+{
+    return RemoveSurplusBracesImpl(S);
+}
+
+std::u16string ConvertFormula(std::u16string_view Input, WrapMode Mode)
+{
+    return ConvertFormulaImpl(Input, Mode);
+}
+
+std::string ConvertFormula(std::string_view Input, WrapMode Mode)
+{
+    return ConvertFormulaImpl(Input, Mode);
+}
+
+} // namespace tamblix::oracle
