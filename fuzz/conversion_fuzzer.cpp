@@ -1,0 +1,206 @@
+// Arbitrary bytes through every entry point of the conversion, read three ways:
+// as UTF-8, one byte per UTF-16 unit, and byte pairs as UTF-16 units (so lone
+// surrogates occur). Short inputs are checked against the literal model; every
+// input is checked for what must always hold. Any violation aborts.
+#include "brace_oracle.h"
+#include "conversion.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace tamblix {
+namespace {
+
+// The model is quadratic; longer inputs get the property checks only.
+constexpr std::size_t kMaxModelledUnits = 2048;
+
+constexpr std::array<WrapMode, 4> kModes{WrapMode::wmEquation, WrapMode::wmDoubleDollar,
+                                         WrapMode::wmDollar, WrapMode::wmNone};
+
+// The only units a step may delete: braces, and those of "\user1", "\user2", "\[", "\]".
+constexpr std::string_view kBraceUnits = "{}";
+constexpr std::string_view kDeletableUnits = "{}\\user12[]";
+
+struct Wrapper {
+    std::string_view before;
+    std::string_view after;
+};
+
+Wrapper WrapperOf(WrapMode mode)
+{
+    switch (mode) {
+    case WrapMode::wmEquation:
+        return {"\\begin{equation}\r\n", "\r\n\\end{equation}"};
+    case WrapMode::wmDoubleDollar:
+        return {"$$", "$$"};
+    case WrapMode::wmDollar:
+        return {"$", "$"};
+    case WrapMode::wmNone:
+        break;
+    }
+    return {};
+}
+
+void Require(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "conversion_fuzzer: %s\n", what);
+        std::abort();
+    }
+}
+
+template <class Char>
+std::basic_string<Char> Widen(std::string_view ascii)
+{
+    return {ascii.begin(), ascii.end()};
+}
+
+template <class Char>
+bool IsOneOf(Char c, std::string_view ascii)
+{
+    return static_cast<std::uint32_t>(c) < 0x80
+        && ascii.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Whether out is text with some units left out, all of them from deletable.
+// Matching each unit as early as possible finds such a reading if one exists:
+// a later equal unit could be left out in its place.
+template <class Char>
+bool KeepsAllBut(std::basic_string_view<Char> text, std::basic_string_view<Char> out,
+                 std::string_view deletable)
+{
+    std::size_t matched = 0;
+    for (const Char c : text) {
+        if (matched < out.size() && out[matched] == c)
+            ++matched;
+        else if (!IsOneOf(c, deletable))
+            return false;
+    }
+    return matched == out.size();
+}
+
+template <class Char>
+std::size_t Count(std::basic_string_view<Char> text, char ascii)
+{
+    std::size_t n = 0;
+    for (const Char c : text)
+        n += c == static_cast<Char>(ascii) ? 1 : 0;
+    return n;
+}
+
+template <class Char>
+void CheckBraces(std::basic_string_view<Char> text, std::basic_string_view<Char> out)
+{
+    Require(KeepsAllBut(text, out, kBraceUnits), "RemoveSurplusBraces deleted more than braces");
+    Require(Count(text, '{') - Count(out, '{') == Count(text, '}') - Count(out, '}'),
+            "RemoveSurplusBraces deleted braces other than in pairs");
+}
+
+template <class Char>
+void CheckConversion(std::basic_string_view<Char> text, std::basic_string_view<Char> out,
+                     WrapMode mode)
+{
+    const Wrapper wrapper = WrapperOf(mode);
+    const std::basic_string<Char> before = Widen<Char>(wrapper.before);
+    const std::basic_string<Char> after = Widen<Char>(wrapper.after);
+    Require(out.size() <= text.size() + before.size() + after.size(),
+            "ConvertFormula grew the text");
+    Require(out.starts_with(before) && out.ends_with(after), "ConvertFormula broke the wrapper");
+    const std::basic_string_view<Char> body =
+        out.substr(before.size(), out.size() - before.size() - after.size());
+    Require(KeepsAllBut(text, body, kDeletableUnits),
+            "ConvertFormula deleted a unit that no step deletes");
+}
+
+// RemoveSurplusBraces first, then ConvertFormula in each of kModes.
+template <class Char>
+using Results = std::array<std::basic_string<Char>, 1 + kModes.size()>;
+
+template <class Char>
+Results<Char> CheckAll(std::basic_string_view<Char> text, bool againstModel)
+{
+    const bool modelled = againstModel && text.size() <= kMaxModelledUnits;
+    Results<Char> results;
+    results[0] = RemoveSurplusBraces(text);
+    CheckBraces<Char>(text, results[0]);
+    if (modelled)
+        Require(results[0] == oracle::RemoveSurplusBraces(text),
+                "RemoveSurplusBraces differs from the model");
+    for (std::size_t m = 0; m < kModes.size(); ++m) {
+        results[m + 1] = ConvertFormula(text, kModes[m]);
+        CheckConversion<Char>(text, results[m + 1], kModes[m]);
+        if (modelled)
+            Require(results[m + 1] == oracle::ConvertFormula(text, kModes[m]),
+                    "ConvertFormula differs from the model");
+    }
+    return results;
+}
+
+std::u16string ByteToUnit(std::string_view bytes)
+{
+    std::u16string units;
+    units.reserve(bytes.size());
+    for (const char b : bytes)
+        units += static_cast<char16_t>(static_cast<unsigned char>(b));
+    return units;
+}
+
+// Each unit on its own as one to three bytes, surrogates included, so that
+// ASCII stays ASCII and nothing else contains an ASCII byte.
+std::string UnitToUtf8(std::u16string_view units)
+{
+    std::string out;
+    for (const char16_t unit : units) {
+        const auto c = static_cast<std::uint32_t>(unit);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void FuzzOne(std::string_view bytes)
+{
+    const Results<char> utf8 = CheckAll(bytes, true);
+
+    // Byte for unit, the UTF-16 functions must give the same units.
+    const Results<char16_t> widened = CheckAll<char16_t>(ByteToUnit(bytes), false);
+    for (std::size_t k = 0; k < utf8.size(); ++k)
+        Require(widened[k] == ByteToUnit(utf8[k]), "UTF-16 and UTF-8 results differ");
+
+    std::u16string pairs;
+    pairs.reserve(bytes.size() / 2);
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+        const auto low = static_cast<unsigned char>(bytes[k]);
+        const auto high = static_cast<unsigned char>(bytes[k + 1]);
+        pairs += static_cast<char16_t>(low | (high << 8));
+    }
+    const Results<char16_t> utf16 = CheckAll<char16_t>(pairs, true);
+
+    // The same units written as UTF-8 must come out as the UTF-16 results do.
+    const Results<char> encoded = CheckAll<char>(UnitToUtf8(pairs), false);
+    for (std::size_t k = 0; k < utf16.size(); ++k)
+        Require(encoded[k] == UnitToUtf8(utf16[k]), "UTF-8 and UTF-16 results differ");
+}
+
+} // namespace
+} // namespace tamblix
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer hands over raw bytes
+    tamblix::FuzzOne({reinterpret_cast<const char*>(data), size});
+    return 0;
+}
