@@ -1,0 +1,184 @@
+// tamblix-convert: the formula conversion as a filter. One run reads one
+// whole input (a file or standard input) as bytes, converts it with the
+// library and writes the result to standard output in one checked write.
+// Exit status: 0 done, 1 input or output failed, 2 bad command line.
+#include "conversion.h"
+#include "options.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+void Complain(std::string_view message)
+{
+    std::fprintf(stderr, "tamblix-convert: %.*s\n", static_cast<int>(message.size()),
+                 message.data());
+}
+
+std::string Reason(int error)
+{
+    return error != 0 ? std::strerror(error) : "unknown error";
+}
+
+struct StreamKind {
+    bool directory = false;
+    std::size_t regularSize = 0; // 0 unless a regular file
+};
+
+StreamKind Inspect(std::FILE* stream)
+{
+    StreamKind kind;
+#ifdef _WIN32
+    struct _stat64 st {};
+    if (_fstat64(_fileno(stream), &st) != 0)
+        return kind;
+    kind.directory = (st.st_mode & _S_IFMT) == _S_IFDIR;
+    if ((st.st_mode & _S_IFMT) == _S_IFREG)
+        kind.regularSize = static_cast<std::size_t>(st.st_size);
+#else
+    struct stat st {};
+    if (fstat(fileno(stream), &st) != 0)
+        return kind;
+    kind.directory = S_ISDIR(st.st_mode);
+    if (S_ISREG(st.st_mode))
+        kind.regularSize = static_cast<std::size_t>(st.st_size);
+#endif
+    return kind;
+}
+
+// Reads the rest of stream into text. A regular file is read into one
+// allocation of its size; a pipe grows the string geometrically. Returns 0
+// or the errno of the failure.
+int ReadAll(std::FILE* stream, std::string& text)
+{
+    const StreamKind kind = Inspect(stream);
+    // Some systems let a directory be opened and even read as bytes.
+    if (kind.directory)
+        return EISDIR;
+    text.reserve(kind.regularSize);
+
+    std::vector<char> chunk(std::size_t{1} << 16);
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stream);
+        const int readError = errno;
+        text.append(chunk.data(), got);
+        if (got < chunk.size()) {
+            if (std::ferror(stream))
+                return readError != 0 ? readError : EIO;
+            if (std::feof(stream))
+                return 0;
+        }
+    }
+}
+
+// Reads the whole input named by file (standard input when absent) or
+// complains and returns nothing.
+std::optional<std::string> ReadInput(const std::optional<std::string>& file)
+{
+    std::string text;
+    if (!file) {
+        if (const int error = ReadAll(stdin, text); error != 0) {
+            Complain("cannot read standard input: " + Reason(error));
+            return std::nullopt;
+        }
+        return text;
+    }
+
+    errno = 0;
+    int error = 0;
+    if (std::FILE* stream = std::fopen(file->c_str(), "rb")) {
+        error = ReadAll(stream, text);
+        std::fclose(stream);
+    } else {
+        error = errno != 0 ? errno : ENOENT;
+    }
+    if (error != 0) {
+        Complain("cannot read '" + *file + "': " + Reason(error));
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Writes text to standard output and closes it, so that an error the system
+// reports only on flush or close is still seen.
+bool WriteOutput(std::string_view text)
+{
+    errno = 0;
+    const std::size_t put = std::fwrite(text.data(), 1, text.size(), stdout);
+    bool ok = put == text.size() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    int error = errno;
+    if (std::fclose(stdout) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok)
+        Complain("cannot write standard output: " + Reason(error));
+    return ok;
+}
+
+int Run(const tamblix::cli::Options& options)
+{
+    using tamblix::cli::Action;
+    switch (options.action) {
+    case Action::UsageError:
+        Complain(options.error);
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(tamblix::cli::UsageLine().size()),
+                     tamblix::cli::UsageLine().data());
+        return kExitUsage;
+    case Action::ShowHelp:
+        return WriteOutput(tamblix::cli::HelpText()) ? 0 : kExitFailure;
+    case Action::ShowVersion:
+        return WriteOutput("tamblix-convert " TAMBLIX_VERSION "\n") ? 0 : kExitFailure;
+    case Action::Convert:
+        break;
+    }
+
+    std::optional<std::string> input = ReadInput(options.file);
+    if (!input)
+        return kExitFailure;
+    const std::string output = tamblix::ConvertFormula(*input, options.mode);
+    input.reset();
+    return WriteOutput(output) ? 0 : kExitFailure;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef _WIN32
+    // Keep CR LF and every other byte exactly as given.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+#ifdef SIGPIPE
+    // A reader that went away becomes a write error (EPIPE) to report,
+    // rather than a silent death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+
+    try {
+        const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        return Run(tamblix::cli::ParseOptions(args));
+    } catch (const std::bad_alloc&) {
+        Complain("out of memory");
+        return kExitFailure;
+    }
+}

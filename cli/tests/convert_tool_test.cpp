@@ -1,0 +1,378 @@
+// Runs the real tamblix-convert and checks its exact output bytes, messages
+// and exit status.
+#include "conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tamblix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// Names each row of a table after its case.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+constexpr const char* kTool = TAMBLIX_CONVERT_PATH;
+constexpr std::string_view kSample = "\\[\\sqrt {{b^2} - 4ac} \\]";
+constexpr std::string_view kUsage = "usage: tamblix-convert [--wrap=MODE] [FILE]\n";
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+void WriteBytes(const fs::path& path, std::string_view bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good()) << path;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class ConvertTool : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The tool may leave before reading all it is given; that must not
+        // stop the test.
+        std::signal(SIGPIPE, SIG_IGN);
+        std::string pattern = (fs::path(testing::TempDir()) / "tamblix-convert-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path File(std::string_view name, std::string_view bytes)
+    {
+        const fs::path path = dir_ / name;
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+    // Runs the tool with input on a pipe as its standard input. Standard
+    // output goes to stdoutFd when given, else it is captured.
+    Outcome Run(const std::vector<std::string>& args, std::string_view input = {},
+                int stdoutFd = -1)
+    {
+        const fs::path outPath = dir_ / "stdout";
+        const fs::path errPath = dir_ / "stderr";
+        int in[2];
+        if (pipe(in) != 0) {
+            ADD_FAILURE() << "pipe: " << std::strerror(errno);
+            return {};
+        }
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, in[0]);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        if (stdoutFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+        std::vector<char*> argv{const_cast<char*>(kTool)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+
+        // Started as from a shell: SIGPIPE kills unless the tool says otherwise.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+        pid_t pid = 0;
+        const int spawnError =
+            posix_spawn(&pid, kTool, &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        if (spawnError != 0) {
+            close(in[1]);
+            ADD_FAILURE() << "cannot start " << kTool << ": " << std::strerror(spawnError);
+            return {};
+        }
+
+        // The tool reads all of its input before it writes, so one blocking
+        // feed cannot deadlock; a tool that stopped early makes it fail with
+        // EPIPE, which is fine here.
+        for (std::size_t fed = 0; fed < input.size();) {
+            const ssize_t n = write(in[1], input.data() + fed, input.size() - fed);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            fed += static_cast<std::size_t>(n);
+        }
+        close(in[1]);
+
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        Outcome outcome;
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (stdoutFd < 0)
+            outcome.out = ReadBytes(outPath);
+        outcome.err = ReadBytes(errPath);
+        return outcome;
+    }
+
+    fs::path dir_;
+};
+
+// Each mode on the window's sample formula, with the exact bytes expected.
+
+struct ModeCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string_view expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ModeCase& c)
+{
+    return os << c.name;
+}
+
+class Modes : public ConvertTool, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(Modes, WrapTheSampleFromStandardInput)
+{
+    const ModeCase& c = GetParam();
+    const Outcome outcome = Run(c.args, kSample);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, c.expected);
+    EXPECT_EQ(outcome.err, "");
+}
+
+constexpr std::string_view kSampleInEquation =
+    "\\begin{equation}\r\n\\sqrt {{b^2} - 4ac} \r\n\\end{equation}";
+
+INSTANTIATE_TEST_SUITE_P(ConvertTool, Modes, testing::Values(
+    ModeCase{"DefaultIsEquation", {}, kSampleInEquation},
+    ModeCase{"Equation", {"--wrap=equation"}, kSampleInEquation},
+    ModeCase{"DoubleDollar", {"--wrap=double-dollar"}, "$$\\sqrt {{b^2} - 4ac} $$"},
+    ModeCase{"Dollar", {"--wrap=dollar"}, "$\\sqrt {{b^2} - 4ac} $"},
+    ModeCase{"None", {"--wrap=none"}, "\\sqrt {{b^2} - 4ac} "},
+    ModeCase{"ModeAsNextArgument", {"--wrap", "dollar"}, "$\\sqrt {{b^2} - 4ac} $"},
+    ModeCase{"DashIsStandardInput", {"--wrap=none", "-"}, "\\sqrt {{b^2} - 4ac} "}),
+    CaseName<ModeCase>);
+
+TEST_F(ConvertTool, ReadsTheNamedFileAndNotStandardInput)
+{
+    const fs::path file = File("formula.tex", kSample);
+    const Outcome outcome = Run({"--wrap=dollar", file.string()}, "\\[other\\]");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, "$\\sqrt {{b^2} - 4ac} $");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(ConvertTool, PassesInvalidUtf8NulAndLineBreaksThrough)
+{
+    const std::string input = "\xff\xfe{\\user1}\xc3(\r\n\0\x80\\]"s;
+    const std::string expected = "\xff\xfe\xc3(\r\n\0\x80"s;
+    EXPECT_EQ(Run({"--wrap=none"}, input).out, expected);
+    EXPECT_EQ(Run({"--wrap=none", File("bytes.tex", input).string()}).out, expected);
+}
+
+// Agreement with the library, through standard input and through a file.
+// The long text spans many read chunks.
+
+std::string LongText()
+{
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{3} << 20); ++i)
+        text += "\\[{x_{{" + std::to_string(i) + "}}}\\user1 + {{}}\\frac{{a}}{{b}}\\]\r\n";
+    return text;
+}
+
+TEST_F(ConvertTool, AgreesWithTheLibrary)
+{
+    const std::vector<std::string> fixtures{
+        "",
+        std::string(kSample),
+        "\\[\\frac{{ - b \\pm \\sqrt {{b^2} - 4ac} }}{{2a}}\\]",
+        "\\[\\left[ {\\begin{array}{*{20}{c}}\r\n{{a_{11}}}&{{a_{12}}}\\\\\r\n"
+        "{{a_{21}}}&{{a_{22}}}\r\n\\end{array}} \\right]\\]",
+        "\\us\\user1er1 \\user\\user12 {\\user2} \\{}[x \\\\[2pt]",
+        LongText(),
+    };
+    const std::vector<std::pair<const char*, WrapMode>> modes{
+        {"equation", WrapMode::wmEquation},
+        {"double-dollar", WrapMode::wmDoubleDollar},
+        {"dollar", WrapMode::wmDollar},
+        {"none", WrapMode::wmNone},
+    };
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+        const fs::path file = File("fixture" + std::to_string(i) + ".tex", fixtures[i]);
+        for (const auto& [name, mode] : modes) {
+            SCOPED_TRACE("fixture " + std::to_string(i) + ", mode " + name);
+            const std::string expected = ConvertFormula(fixtures[i], mode);
+            const std::string option = "--wrap="s + name;
+
+            const Outcome piped = Run({option}, fixtures[i]);
+            EXPECT_EQ(piped.exitCode, 0);
+            EXPECT_TRUE(piped.out == expected) << "output differs from the library";
+            EXPECT_EQ(piped.err, "");
+
+            const Outcome read = Run({option, file.string()});
+            EXPECT_EQ(read.exitCode, 0);
+            EXPECT_TRUE(read.out == expected) << "output differs from the library";
+        }
+    }
+}
+
+// Command-line errors: one line naming the culprit, the usage line, exit 2,
+// and nothing converted.
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string_view message;
+};
+
+std::ostream& operator<<(std::ostream& os, const UsageCase& c)
+{
+    return os << c.name;
+}
+
+class BadCommandLine : public ConvertTool, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(BadCommandLine, IsNamedWithTheUsageAndExitsTwo)
+{
+    const UsageCase& c = GetParam();
+    const Outcome outcome = Run(c.args, kSample);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "tamblix-convert: "s.append(c.message) + "\n" + std::string(kUsage));
+}
+
+INSTANTIATE_TEST_SUITE_P(ConvertTool, BadCommandLine, testing::Values(
+    UsageCase{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
+    UsageCase{"UnknownMode", {"--wrap=latex"},
+              "unknown mode 'latex' (choose equation, double-dollar, dollar or none)"},
+    UsageCase{"TwoFiles", {"a.tex", "b.tex"}, "only one FILE may be given, not also 'b.tex'"}),
+    CaseName<UsageCase>);
+
+// Input that cannot be read: the file name and the system's reason, exit 1.
+
+class UnreadableFile : public ConvertTool {
+protected:
+    void ExpectRefused(const fs::path& path, int error)
+    {
+        const Outcome outcome = Run({path.string()}, kSample);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "tamblix-convert: cannot read '" + path.string()
+                                   + "': " + std::strerror(error) + "\n");
+    }
+};
+
+TEST_F(UnreadableFile, Missing)
+{
+    ExpectRefused(dir_ / "missing.tex", ENOENT);
+}
+
+TEST_F(UnreadableFile, Directory)
+{
+    ExpectRefused(dir_, EISDIR);
+}
+
+TEST_F(UnreadableFile, WithoutPermission)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads files whatever their permissions";
+    const fs::path file = File("secret.tex", kSample);
+    fs::permissions(file, fs::perms::none);
+    ExpectRefused(file, EACCES);
+}
+
+// Output that cannot be written: a message and exit 1, never 0.
+
+TEST_F(ConvertTool, ReportsAFullDevice)
+{
+    const int full = open("/dev/full", O_WRONLY);
+    if (full < 0)
+        GTEST_SKIP() << "no /dev/full here";
+    const Outcome converted = Run({}, kSample, full);
+    const Outcome help = Run({"--help"}, {}, full);
+    close(full);
+    const std::string message =
+        "tamblix-convert: cannot write standard output: "s + std::strerror(ENOSPC) + "\n";
+    EXPECT_EQ(converted.exitCode, 1);
+    EXPECT_EQ(converted.err, message);
+    EXPECT_EQ(help.exitCode, 1);
+    EXPECT_EQ(help.err, message);
+}
+
+TEST_F(ConvertTool, ReportsAReaderThatWentAway)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0) << std::strerror(errno);
+    close(out[0]);
+    const Outcome outcome = Run({}, kSample, out[1]);
+    close(out[1]);
+    EXPECT_EQ(outcome.exitCode, 1) << "a tool killed by SIGPIPE exits 128 + 13";
+    EXPECT_EQ(outcome.err,
+              "tamblix-convert: cannot write standard output: "s + std::strerror(EPIPE) + "\n");
+}
+
+TEST_F(ConvertTool, HelpAndVersionGoToStandardOutput)
+{
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with(kUsage)) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tamblix-convert " TAMBLIX_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+} // namespace
+} // namespace tamblix
