@@ -1,6 +1,10 @@
 #include "conversion.h"
 
 #include "ascii_literal.h"
+#include "block_scan.h"
+#include "surplus_braces.h"
+
+#include <algorithm>
 
 namespace tamblix {
 namespace {
@@ -11,57 +15,136 @@ template <class Char>
 struct Texts {
     static constexpr AsciiLiteral<Char, 7> user1{"\\user1"};
     static constexpr AsciiLiteral<Char, 7> user2{"\\user2"};
-    static constexpr AsciiLiteral<Char, 3> openDisplay{"\\["};
-    static constexpr AsciiLiteral<Char, 3> closeDisplay{"\\]"};
     static constexpr AsciiLiteral<Char, 19> beginEquation{"\\begin{equation}\r\n"};
     static constexpr AsciiLiteral<Char, 17> endEquation{"\r\n\\end{equation}"};
     static constexpr AsciiLiteral<Char, 3> doubleDollar{"$$"};
     static constexpr AsciiLiteral<Char, 2> dollar{"$"};
 };
 
-// One replace-all with an empty replacement: occurrences are found left to
-// right without overlap in text as it stands, and what their removal brings
-// together is not searched again.
+// Whether "\us" occurs: the marker pass is skipped for texts without it.
+// Blocks are tested whole, with no early exit, so the compiler vectorises them.
 template <class Char>
-void AppendWithout(std::basic_string_view<Char> text, std::basic_string_view<Char> pattern,
-                   std::basic_string<Char>& out)
+bool MayHoldMarker(std::basic_string_view<Char> text)
 {
-    std::size_t from = 0;
-    for (std::size_t hit = text.find(pattern); hit != std::basic_string_view<Char>::npos;
-         hit = text.find(pattern, from)) {
-        out.append(text.substr(from, hit - from));
-        from = hit + pattern.size();
+    constexpr std::size_t kBlock = 64;
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    for (; i + kBlock + 2 <= size; i += kBlock) {
+        unsigned hit = 0;
+        for (std::size_t k = i; k < i + kBlock; ++k) {
+            hit |= static_cast<unsigned>(text[k] == Char('\\')) & static_cast<unsigned>(text[k + 1] == Char('u'))
+                & static_cast<unsigned>(text[k + 2] == Char('s'));
+        }
+        if (hit != 0)
+            return true;
     }
-    out.append(text.substr(from));
+    for (; i + 2 < size; ++i) {
+        if (text[i] == Char('\\') && text[i + 1] == Char('u') && text[i + 2] == Char('s'))
+            return true;
+    }
+    return false;
 }
 
-// Runs one removal pass over view, keeping the result in storage; a text
-// without the pattern is left alone and costs no copy.
+// Removes "\user1", then "\user2" from what that leaves, in one sweep. The
+// first pass's matches are found in the input; the second pass's in the
+// output as it grows, but never across a place where it already removed one,
+// which is what a second, separate replace-all would do.
 template <class Char>
-void RemovePass(std::basic_string_view<Char>& view, std::basic_string_view<Char> pattern,
-                std::basic_string<Char>& storage)
+std::basic_string<Char> RemoveMarkers(std::basic_string_view<Char> text)
 {
-    if (view.find(pattern) == std::basic_string_view<Char>::npos)
-        return;
-    std::basic_string<Char> result;
-    result.reserve(view.size());
-    AppendWithout(view, pattern, result);
-    storage = std::move(result);
-    view = storage;
+    const auto user1 = Texts<Char>::user1.view();
+    const auto user2 = Texts<Char>::user2.view();
+    std::basic_string<Char> out(text.size(), Char());
+    std::size_t written = 0;
+    std::size_t barrier = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == Char('\\') && text.substr(i, user1.size()) == user1) {
+            i += user1.size();
+            continue;
+        }
+        out[written++] = text[i++];
+        if (out[written - 1] == Char('2') && written - barrier >= user2.size()
+            && std::basic_string_view<Char>(out).substr(written - user2.size(), user2.size()) == user2) {
+            written -= user2.size();
+            barrier = written;
+        }
+    }
+    out.resize(written);
+    return out;
 }
+
+// Removes "\[", then "\]" from what that leaves, as two chained filters that
+// each hold back one backslash until they see what follows it.
+template <class Char>
+class DelimiterFilter {
+public:
+    explicit DelimiterFilter(Char* out) : next_(out) {}
+
+    // A stretch without backslashes: once nothing is held back, the rest of
+    // it cannot complete a delimiter and is copied as it stands.
+    void putPlain(const Char* from, const Char* to)
+    {
+        while (from != to && (heldOpen_ || heldClose_))
+            put(*from++);
+        next_ = std::copy(from, to, next_);
+    }
+
+    void put(Char c)
+    {
+        if (heldOpen_) {
+            heldOpen_ = false;
+            if (c == Char('['))
+                return;
+            passOn(Char('\\'));
+        }
+        if (c == Char('\\'))
+            heldOpen_ = true;
+        else
+            passOn(c);
+    }
+
+    // Flushes held backslashes; returns the end of the output.
+    Char* finish()
+    {
+        if (heldOpen_)
+            passOn(Char('\\'));
+        if (heldClose_)
+            *next_++ = Char('\\');
+        return next_;
+    }
+
+private:
+    void passOn(Char c)
+    {
+        if (heldClose_) {
+            heldClose_ = false;
+            if (c == Char(']'))
+                return;
+            *next_++ = Char('\\');
+        }
+        if (c == Char('\\'))
+            heldClose_ = true;
+        else
+            *next_++ = c;
+    }
+
+    Char* next_;
+    bool heldOpen_ = false;
+    bool heldClose_ = false;
+};
 
 template <class Char>
 std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> text, WrapMode mode)
 {
     using T = Texts<Char>;
-    std::basic_string<Char> storage;
-    std::basic_string_view<Char> view = text;
-    RemovePass(view, T::user1.view(), storage);
-    RemovePass(view, T::user2.view(), storage);
+    std::basic_string<Char> withoutMarkers;
+    if (MayHoldMarker(text)) {
+        withoutMarkers = RemoveMarkers(text);
+        text = withoutMarkers;
+    }
 
-    storage = RemoveSurplusBraces(view);
-    view = storage;
-    RemovePass(view, T::openDisplay.view(), storage);
+    detail::DropMask dropped;
+    detail::FindSurplusBraces(text, dropped);
 
     std::basic_string_view<Char> before;
     std::basic_string_view<Char> after;
@@ -80,12 +163,27 @@ std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> text, Wr
         break;
     }
 
-    // The last pass writes straight into the wrapped result.
-    std::basic_string<Char> result;
-    result.reserve(before.size() + view.size() + after.size());
-    result.append(before);
-    AppendWithout(view, T::closeDisplay.view(), result);
-    result.append(after);
+    // Surplus braces are left out while the delimiters are removed, straight
+    // into the wrapped result. Only backslashes and dropped braces need a look.
+    std::basic_string<Char> result(before.size() + text.size() + after.size(), Char());
+    Char* const start = result.data();
+    std::copy(before.begin(), before.end(), start);
+    DelimiterFilter<Char> filter(start + before.size());
+    const Char* const units = text.data();
+    detail::Walk(
+        text.size(),
+        [&](std::size_t block) {
+            return dropped.block(block)
+                | detail::MaskAt(units, text.size(), block, Char('\\'), Char('\\'));
+        },
+        [&](std::size_t from, std::size_t to) { filter.putPlain(units + from, units + to); },
+        [&](std::size_t i) {
+            if (units[i] == Char('\\')) // otherwise a dropped brace
+                filter.put(units[i]);
+        });
+    Char* const end = filter.finish();
+    std::copy(after.begin(), after.end(), end);
+    result.resize(static_cast<std::size_t>(end - start) + after.size());
     return result;
 }
 

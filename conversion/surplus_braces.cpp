@@ -1,11 +1,11 @@
+#include "surplus_braces.h"
+
 #include "conversion.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <vector>
 
 namespace tamblix {
+namespace detail {
 namespace {
 
 template <class Char>
@@ -37,65 +37,96 @@ bool ScriptNextTo(std::basic_string_view<Char> text, std::size_t open, std::size
     return after < text.size() && IsScript(text[after]);
 }
 
-struct OpenBrace {
-    std::size_t inputPos;
-    std::size_t outputPos;
-    std::uint8_t groups; // groups staying directly inside, counted up to 2
-    bool content;        // anything but complete groups stands inside
+// An open pair: where its "{" stands, how many groups stay directly inside it
+// (counted up to 2), and whether anything but complete groups stands inside.
+struct OpenPair {
+    std::size_t pos = 0;
+    unsigned groups = 0;
+    bool content = false;
 };
 
-// One pass with a stack of open braces: a "}" decides the innermost open
-// pair, after every pair inside it has been decided. Deleted "}" are never
-// written; deleted "{" are flagged and squeezed out at the end.
+// Enclosing pairs wait on the stack packed into one word each, so that a
+// text nested millions deep costs eight bytes a level.
+std::uint64_t Pack(const OpenPair& pair)
+{
+    return (std::uint64_t{pair.pos} << 3) | (std::uint64_t{pair.content} << 2) | pair.groups;
+}
+
+OpenPair Unpack(std::uint64_t word)
+{
+    return {static_cast<std::size_t>(word >> 3), static_cast<unsigned>(word & 3), ((word >> 2) & 1) != 0};
+}
+
+} // namespace
+
+// One pass with a stack: each "}" decides the innermost open pair, after every
+// pair inside it has been decided. The innermost pair lives in locals.
+template <class Char>
+void FindSurplusBraces(std::basic_string_view<Char> text, DropMask& dropped)
+{
+    if (text.find(Char('{')) == std::basic_string_view<Char>::npos)
+        return;
+
+    std::vector<std::uint64_t> enclosing;
+    OpenPair top;
+    bool open = false;
+
+    auto onBrace = [&](std::size_t i) {
+        if (text[i] == Char('{')) {
+            if (open)
+                enclosing.push_back(Pack(top));
+            top = {i, 0, false};
+            open = true;
+            return;
+        }
+        if (!open)
+            return; // a "}" with nothing to close stays
+        const bool keep = top.content || top.groups >= 2
+            || (top.groups == 0 && ScriptNextTo(text, top.pos, i));
+        unsigned handedOn = 1;
+        if (!keep) {
+            dropped.drop(top.pos, text.size());
+            dropped.drop(i, text.size());
+            handedOn = top.groups;
+        }
+        if (enclosing.empty()) {
+            open = false;
+        } else {
+            top = Unpack(enclosing.back());
+            enclosing.pop_back();
+            top.groups = std::min(2U, top.groups + handedOn);
+        }
+    };
+    // Ordinary text between two braces lies directly inside the innermost open
+    // pair; while none is open, the flag is reset by the next "{".
+    auto onContent = [&top](std::size_t, std::size_t) { top.content = true; };
+    auto braces = [&text](std::size_t start) {
+        return MaskAt(text.data(), text.size(), start, Char('{'), Char('}'));
+    };
+    Walk(text.size(), braces, onContent, onBrace);
+}
+
+template void FindSurplusBraces(std::basic_string_view<char>, DropMask&);
+template void FindSurplusBraces(std::basic_string_view<char16_t>, DropMask&);
+
+} // namespace detail
+
+namespace {
+
 template <class Char>
 std::basic_string<Char> RemoveSurplusBracesImpl(std::basic_string_view<Char> text)
 {
-    if (text.find(Char('{')) == std::basic_string_view<Char>::npos)
+    detail::DropMask dropped;
+    detail::FindSurplusBraces(text, dropped);
+    if (dropped.empty())
         return std::basic_string<Char>(text);
-
     std::basic_string<Char> out(text.size(), Char());
-    std::size_t written = 0;
-    std::vector<OpenBrace> open;
-    std::vector<bool> droppedOpen;
-
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const Char c = text[i];
-        if (c == Char('}') && !open.empty()) {
-            const OpenBrace pair = open.back();
-            open.pop_back();
-            const bool keep = pair.content || pair.groups >= 2
-                || (pair.groups == 0 && ScriptNextTo(text, pair.inputPos, i));
-            std::uint8_t handedOn = pair.groups;
-            if (keep) {
-                out[written++] = c;
-                handedOn = 1;
-            } else {
-                if (droppedOpen.empty())
-                    droppedOpen.resize(text.size());
-                droppedOpen[pair.outputPos] = true;
-            }
-            if (!open.empty()) {
-                OpenBrace& parent = open.back();
-                parent.groups = static_cast<std::uint8_t>(std::min(2, parent.groups + handedOn));
-            }
-            continue;
-        }
-        if (c == Char('{'))
-            open.push_back({i, written, 0, false});
-        else if (!open.empty())
-            open.back().content = true;
-        out[written++] = c;
-    }
-
-    if (!droppedOpen.empty()) {
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < written; ++k) {
-            if (!droppedOpen[k])
-                out[kept++] = out[k];
-        }
-        written = kept;
-    }
-    out.resize(written);
+    Char* next = out.data();
+    detail::Walk(
+        text.size(), [&dropped](std::size_t start) { return dropped.block(start); },
+        [&](std::size_t from, std::size_t to) { next = std::copy(text.data() + from, text.data() + to, next); },
+        [](std::size_t) {});
+    out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
 }
 

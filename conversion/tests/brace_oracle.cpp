@@ -31,8 +31,8 @@ bool ScriptReadsPair(std::basic_string_view<Char> S, std::size_t j, std::size_t 
 // Groups left directly between j and i once the braces already flagged for
 // deletion are skipped. Everything between them lies in matched pairs.
 template <class Char>
-int StayingGroups(std::basic_string_view<Char> S, const std::vector<int>& DeleteFlags, std::size_t j,
-                  std::size_t i)
+int StayingGroups(std::basic_string_view<Char> S, const std::vector<int>& DeleteFlags,
+                  std::size_t j, std::size_t i)
 {
     int depth = 0;
     int groups = 0;
@@ -56,7 +56,8 @@ std::basic_string<Char> RemoveSurplusBracesImpl(std::basic_string_view<Char> S)
     const std::size_t N = S.size();
     std::vector<int> Marks(N + 1, 7);
     std::vector<int> DeleteFlags(N + 1, 0);
-    std::basic_string<Char> Scratch = std::basic_string<Char>(1, Char('_')) + std::basic_string<Char>(S);
+    std::basic_string<Char> Scratch =
+        std::basic_string<Char>(1, Char('_')) + std::basic_string<Char>(S);
 
     for (std::size_t i = 1; i <= N; ++i) {
         if (Scratch[i] != '}')

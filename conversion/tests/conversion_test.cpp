@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -39,53 +40,56 @@ TEST_P(BraceRule, GivesTheSameTextInBothEncodings)
     EXPECT_EQ(RemoveSurplusBraces(Widen(c.input)), Widen(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Surplus, BraceRule, testing::Values(
-    Case{"Empty", "", ""},
-    Case{"EmptyPair", "{}", ""},
-    Case{"EmptyPairBetweenLetters", "a{}b", "ab"},
-    Case{"EmptyPairAfterGroup", "{a}{}", "{a}"},
-    Case{"NestedEmptyPairs", "{{}}", ""},
-    Case{"DoubledGroup", "{{2a}}", "{2a}"},
-    Case{"DoubledSubscript", "x_{{1}}", "x_{1}"},
-    Case{"TripledGroup", "{{{x}}}", "{x}"},
-    Case{"EmptyPairBesideGroup", "{{}{a}}", "{a}"},
-    Case{"DoubledGroupsInsideKeptPair", "{{{a}}{{b}}}", "{{a}{b}}"},
-    Case{"PairOfGroupsWrappedTwice", "{{{a}{b}}}", "{{a}{b}}"},
-    Case{"QuadraticFormula", "\\frac{{ - b \\pm \\sqrt {{b^2} - 4ac} }}{{2a}}",
-         "\\frac{ - b \\pm \\sqrt {{b^2} - 4ac} }{2a}"},
-    Case{"EmptyPairNotNextToScript", "_ a{}b _", "_ ab _"}),
-    CaseName);
+constexpr auto kSurplus = std::to_array<Case>({
+    {"Empty", "", ""},
+    {"EmptyPair", "{}", ""},
+    {"EmptyPairBetweenLetters", "a{}b", "ab"},
+    {"EmptyPairAfterGroup", "{a}{}", "{a}"},
+    {"NestedEmptyPairs", "{{}}", ""},
+    {"DoubledGroup", "{{2a}}", "{2a}"},
+    {"DoubledSubscript", "x_{{1}}", "x_{1}"},
+    {"TripledGroup", "{{{x}}}", "{x}"},
+    {"EmptyPairBesideGroup", "{{}{a}}", "{a}"},
+    {"DoubledGroupsInsideKeptPair", "{{{a}}{{b}}}", "{{a}{b}}"},
+    {"PairOfGroupsWrappedTwice", "{{{a}{b}}}", "{{a}{b}}"},
+    {"QuadraticFormula", "\\frac{{ - b \\pm \\sqrt {{b^2} - 4ac} }}{{2a}}",
+     "\\frac{ - b \\pm \\sqrt {{b^2} - 4ac} }{2a}"},
+    {"EmptyPairNotNextToScript", "_ a{}b _", "_ ab _"},
+});
+INSTANTIATE_TEST_SUITE_P(Surplus, BraceRule, testing::ValuesIn(kSurplus), CaseName);
 
-INSTANTIATE_TEST_SUITE_P(Meaningful, BraceRule, testing::Values(
-    Case{"SpaceAfterGroup", "{{a} }", "{{a} }"},
-    Case{"SpaceBeforeGroup", "{ {a}}", "{ {a}}"},
-    Case{"GroupBesideContent", "\\sqrt {{b^2} - 4ac}", "\\sqrt {{b^2} - 4ac}"},
-    Case{"TwoGroupsFormOneArgument", "{{a}{b}}", "{{a}{b}}"},
-    Case{"FractionOfProductsKeepsItsNumerator",
-         "\\frac{{{q_{a}}{P_{a}}}}{{0.6 + {q_{a}}}}", "\\frac{{q_{a}}{P_{a}}}{0.6 + {q_{a}}}"},
-    Case{"SuperscriptOfTwoGroups", "x^{{{a}{b}}}", "x^{{a}{b}}"},
-    Case{"EmptySlotBetweenScripts", "_{}_", "_{}_"},
-    Case{"EmptySuperscriptKeepsOneLayer", "x^{{}}2", "x^{}2"},
-    Case{"EmptySubscriptKeepsOneLayer", "a_{{}}", "a_{}"},
-    Case{"EmptyPreScriptBase", "{{}}_a", "{}_a"},
-    Case{"ScriptAcrossSpaces", "x_ {} y", "x_ {} y"},
-    Case{"ScriptAcrossLineBreaks", "x_\r\n\t{}", "x_\r\n\t{}"},
-    Case{"EmptySubscriptOfEmptyGroups", "_{{}{}}", "_{}"},
-    Case{"OnlyTheEmptyPairNextToScript", "^{}{}", "^{}"},
-    Case{"BigOperatorLimits", "\\sum\\limits_{}^{} {x}", "\\sum\\limits_{}^{} {x}"},
-    Case{"Isotope", "{}_{92}^{238}{\\rm{U}}", "{}_{92}^{238}{\\rm{U}}"}),
-    CaseName);
+constexpr auto kMeaningful = std::to_array<Case>({
+    {"SpaceAfterGroup", "{{a} }", "{{a} }"},
+    {"SpaceBeforeGroup", "{ {a}}", "{ {a}}"},
+    {"GroupBesideContent", "\\sqrt {{b^2} - 4ac}", "\\sqrt {{b^2} - 4ac}"},
+    {"TwoGroupsFormOneArgument", "{{a}{b}}", "{{a}{b}}"},
+    {"FractionOfProductsKeepsItsNumerator", "\\frac{{{q_{a}}{P_{a}}}}{{0.6 + {q_{a}}}}",
+     "\\frac{{q_{a}}{P_{a}}}{0.6 + {q_{a}}}"},
+    {"SuperscriptOfTwoGroups", "x^{{{a}{b}}}", "x^{{a}{b}}"},
+    {"EmptySlotBetweenScripts", "_{}_", "_{}_"},
+    {"EmptySuperscriptKeepsOneLayer", "x^{{}}2", "x^{}2"},
+    {"EmptySubscriptKeepsOneLayer", "a_{{}}", "a_{}"},
+    {"EmptyPreScriptBase", "{{}}_a", "{}_a"},
+    {"ScriptAcrossSpaces", "x_ {} y", "x_ {} y"},
+    {"ScriptAcrossLineBreaks", "x_\r\n\t{}", "x_\r\n\t{}"},
+    {"EmptySubscriptOfEmptyGroups", "_{{}{}}", "_{}"},
+    {"OnlyTheEmptyPairNextToScript", "^{}{}", "^{}"},
+    {"BigOperatorLimits", "\\sum\\limits_{}^{} {x}", "\\sum\\limits_{}^{} {x}"},
+    {"Isotope", "{}_{92}^{238}{\\rm{U}}", "{}_{92}^{238}{\\rm{U}}"},
+});
+INSTANTIATE_TEST_SUITE_P(Meaningful, BraceRule, testing::ValuesIn(kMeaningful), CaseName);
 
-INSTANTIATE_TEST_SUITE_P(Unbalanced, BraceRule, testing::Values(
-    Case{"CloseBeforeOpen", "}{", "}{"},
-    Case{"UnclosedOuter", "{{a}", "{{a}"},
-    Case{"UnopenedClose", "{a}}", "{a}}"},
-    Case{"EmptyPairThenStrayClose", "{}}", "}"},
-    Case{"StrayClosesThenDoubledGroup", "}}{{a}}", "}}{a}"},
-    Case{"UnclosedBeforeEmptyPair", "{a{}", "{a"},
-    Case{"BackslashBetweenBraces", "\\{\\}", "\\{\\}"},
-    Case{"BackslashDoesNotEscape", "\\{}", "\\"}),
-    CaseName);
+constexpr auto kUnbalanced = std::to_array<Case>({
+    {"CloseBeforeOpen", "}{", "}{"},
+    {"UnclosedOuter", "{{a}", "{{a}"},
+    {"UnopenedClose", "{a}}", "{a}}"},
+    {"EmptyPairThenStrayClose", "{}}", "}"},
+    {"StrayClosesThenDoubledGroup", "}}{{a}}", "}}{a}"},
+    {"UnclosedBeforeEmptyPair", "{a{}", "{a"},
+    {"BackslashBetweenBraces", "\\{\\}", "\\{\\}"},
+    {"BackslashDoesNotEscape", "\\{}", "\\"},
+});
+INSTANTIATE_TEST_SUITE_P(Unbalanced, BraceRule, testing::ValuesIn(kUnbalanced), CaseName);
 
 class Conversion : public testing::TestWithParam<Case> {};
 
@@ -97,23 +101,24 @@ TEST_P(Conversion, GivesTheSameTextInBothEncodings)
     EXPECT_EQ(ConvertFormula(Widen(c.input), WrapMode::wmNone), Widen(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Passes, Conversion, testing::Values(
-    Case{"Sample", "\\[\\sqrt {{b^2} - 4ac} \\]", "\\sqrt {{b^2} - 4ac} "},
-    Case{"GroupOfUser1Vanishes", "{\\user1}", ""},
-    Case{"GroupOfUser2Vanishes", "{\\user2}", ""},
-    Case{"MarkerBeforeGroup", "x\\user1{y}", "x{y}"},
-    Case{"MarkerMatchedAsPlainCharacters", "\\user12", "2"},
-    Case{"MarkerPassDoesNotRescan", "\\us\\user1er1", "\\user1"},
-    Case{"SecondMarkerPassSeesFirstPassJoin", "\\user\\user12", ""},
-    Case{"MarkerIsCaseSensitive", "\\User1", "\\User1"},
-    Case{"EmptyPairGoesBeforeDelimiters", "\\{}[x", "x"},
-    Case{"Delimiters", "\\[x\\]", "x"},
-    Case{"RepeatedDelimiters", "a\\[b\\]c\\[d\\]", "abcd"},
-    Case{"LineBreakSpacing", "\\\\[2pt]", "\\2pt]"},
-    Case{"ClosePassSeesOpenPassJoin", "\\\\[]", ""},
-    Case{"ClosePassDoesNotRescan", "\\\\]]", "\\]"},
-    Case{"LineBreaksPassThrough", "\\[a\r\nb\nc\\]", "a\r\nb\nc"}),
-    CaseName);
+constexpr auto kPasses = std::to_array<Case>({
+    {"Sample", "\\[\\sqrt {{b^2} - 4ac} \\]", "\\sqrt {{b^2} - 4ac} "},
+    {"GroupOfUser1Vanishes", "{\\user1}", ""},
+    {"GroupOfUser2Vanishes", "{\\user2}", ""},
+    {"MarkerBeforeGroup", "x\\user1{y}", "x{y}"},
+    {"MarkerMatchedAsPlainCharacters", "\\user12", "2"},
+    {"MarkerPassDoesNotRescan", "\\us\\user1er1", "\\user1"},
+    {"SecondMarkerPassSeesFirstPassJoin", "\\user\\user12", ""},
+    {"MarkerIsCaseSensitive", "\\User1", "\\User1"},
+    {"EmptyPairGoesBeforeDelimiters", "\\{}[x", "x"},
+    {"Delimiters", "\\[x\\]", "x"},
+    {"RepeatedDelimiters", "a\\[b\\]c\\[d\\]", "abcd"},
+    {"LineBreakSpacing", "\\\\[2pt]", "\\2pt]"},
+    {"ClosePassSeesOpenPassJoin", "\\\\[]", ""},
+    {"ClosePassDoesNotRescan", "\\\\]]", "\\]"},
+    {"LineBreaksPassThrough", "\\[a\r\nb\nc\\]", "a\r\nb\nc"},
+});
+INSTANTIATE_TEST_SUITE_P(Passes, Conversion, testing::ValuesIn(kPasses), CaseName);
 
 TEST(Wrapping, PutsEachModesTextAroundTheSample)
 {
@@ -141,10 +146,12 @@ TEST(PassThrough, KeepsCodeUnitsThatAreNotValidText)
 {
     // NUL, invalid UTF-8 and a lone surrogate are ordinary content.
     const std::string bytes("a\0\xff{\xc3}\x80{}\xed\xa0\x80", 12);
-    EXPECT_EQ(ConvertFormula(bytes, WrapMode::wmNone), std::string("a\0\xff{\xc3}\x80\xed\xa0\x80", 10));
+    EXPECT_EQ(ConvertFormula(bytes, WrapMode::wmNone),
+              std::string("a\0\xff{\xc3}\x80\xed\xa0\x80", 10));
 
     const std::u16string units(u"\xd800{}\0\xdfff{x}\u4e2d", 9);
-    EXPECT_EQ(ConvertFormula(units, WrapMode::wmDollar), std::u16string(u"$\xd800\0\xdfff{x}\u4e2d$", 9));
+    EXPECT_EQ(ConvertFormula(units, WrapMode::wmDollar),
+              std::u16string(u"$\xd800\0\xdfff{x}\u4e2d$", 9));
 }
 
 } // namespace

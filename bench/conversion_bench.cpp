@@ -1,0 +1,95 @@
+// Throughput of the conversion against a memcpy of the same bytes, the
+// yardstick no pass over the text can beat. Every family runs at 1 MiB and
+// 16 MiB so that its growth shows.
+#include "conversion.h"
+#include "sample_texts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tamblix::bench {
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+template <class Char>
+std::basic_string<Char> InEncoding(const std::string& text)
+{
+    if constexpr (std::is_same_v<Char, char>)
+        return text;
+    else
+        return Widen(text);
+}
+
+template <class Char>
+void Convert(benchmark::State& state, const std::string& source)
+{
+    const std::basic_string<Char> text = InEncoding<Char>(source);
+    for (auto _ : state) {
+        auto result = ConvertFormula(text, WrapMode::wmEquation);
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * sizeof(Char)));
+}
+
+template <class Char>
+void BM_Typical(benchmark::State& state)
+{
+    Convert<Char>(state, TypicalFormula());
+}
+
+template <class Char>
+void BM_Realistic(benchmark::State& state)
+{
+    Convert<Char>(state, RealisticText(static_cast<std::size_t>(state.range(0))));
+}
+
+template <class Char, Shape shape>
+void BM_Pathological(benchmark::State& state)
+{
+    Convert<Char>(state, PathologicalText(shape, static_cast<std::size_t>(state.range(0))));
+}
+
+// Copies as many bytes as the text of range(0) code units of Char occupies.
+template <class Char>
+void BM_Memcpy(benchmark::State& state)
+{
+    const std::size_t bytes = static_cast<std::size_t>(state.range(0)) * sizeof(Char);
+    const std::vector<char> source(bytes, 'x');
+    std::vector<char> target(bytes);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+#define TAMBLIX_SIZES ->Arg(kMiB)->Arg(16 * kMiB)->Unit(benchmark::kMillisecond)
+
+BENCHMARK(BM_Typical<char>);
+BENCHMARK(BM_Typical<char16_t>);
+BENCHMARK(BM_Memcpy<char>) TAMBLIX_SIZES;
+BENCHMARK(BM_Memcpy<char16_t>) TAMBLIX_SIZES;
+BENCHMARK(BM_Realistic<char>) TAMBLIX_SIZES;
+BENCHMARK(BM_Realistic<char16_t>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char, Shape::OpenThenCloses>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char16_t, Shape::OpenThenCloses>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char, Shape::OpensThenCloses>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char16_t, Shape::OpensThenCloses>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char, Shape::EmptyPairs>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char16_t, Shape::EmptyPairs>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char, Shape::Markers>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char16_t, Shape::Markers>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char, Shape::Delimiters>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char16_t, Shape::Delimiters>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char, Shape::DeepNesting>) TAMBLIX_SIZES;
+BENCHMARK(BM_Pathological<char16_t, Shape::DeepNesting>) TAMBLIX_SIZES;
+
+} // namespace
+} // namespace tamblix::bench
+
+BENCHMARK_MAIN();
