@@ -48,8 +48,10 @@ inline std::uint64_t BlockMask(const char16_t* p, char16_t a, char16_t b)
     for (int k = 0; k < 4; ++k) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 8));
-        const __m128i hitLow = _mm_or_si128(_mm_cmpeq_epi16(low, wantA), _mm_cmpeq_epi16(low, wantB));
-        const __m128i hitHigh = _mm_or_si128(_mm_cmpeq_epi16(high, wantA), _mm_cmpeq_epi16(high, wantB));
+        const __m128i hitLow =
+            _mm_or_si128(_mm_cmpeq_epi16(low, wantA), _mm_cmpeq_epi16(low, wantB));
+        const __m128i hitHigh =
+            _mm_or_si128(_mm_cmpeq_epi16(high, wantA), _mm_cmpeq_epi16(high, wantB));
         // Each lane is 0 or -1, so saturating packs keep one byte per unit.
         const __m128i hit = _mm_packs_epi16(hitLow, hitHigh);
         mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << (16 * k);

@@ -32,7 +32,8 @@ bool MayHoldMarker(std::basic_string_view<Char> text)
     for (; i + kBlock + 2 <= size; i += kBlock) {
         unsigned hit = 0;
         for (std::size_t k = i; k < i + kBlock; ++k) {
-            hit |= static_cast<unsigned>(text[k] == Char('\\')) & static_cast<unsigned>(text[k + 1] == Char('u'))
+            hit |= static_cast<unsigned>(text[k] == Char('\\'))
+                & static_cast<unsigned>(text[k + 1] == Char('u'))
                 & static_cast<unsigned>(text[k + 2] == Char('s'));
         }
         if (hit != 0)
@@ -64,7 +65,8 @@ std::basic_string<Char> RemoveMarkers(std::basic_string_view<Char> text)
         }
         out[written++] = text[i++];
         if (out[written - 1] == Char('2') && written - barrier >= user2.size()
-            && std::basic_string_view<Char>(out).substr(written - user2.size(), user2.size()) == user2) {
+            && std::basic_string_view<Char>(out).substr(written - user2.size(), user2.size())
+                == user2) {
             written -= user2.size();
             barrier = written;
         }

@@ -54,7 +54,8 @@ std::uint64_t Pack(const OpenPair& pair)
 
 OpenPair Unpack(std::uint64_t word)
 {
-    return {static_cast<std::size_t>(word >> 3), static_cast<unsigned>(word & 3), ((word >> 2) & 1) != 0};
+    return {static_cast<std::size_t>(word >> 3), static_cast<unsigned>(word & 3),
+            ((word >> 2) & 1) != 0};
 }
 
 } // namespace
@@ -81,8 +82,8 @@ void FindSurplusBraces(std::basic_string_view<Char> text, DropMask& dropped)
         }
         if (!open)
             return; // a "}" with nothing to close stays
-        const bool keep = top.content || top.groups >= 2
-            || (top.groups == 0 && ScriptNextTo(text, top.pos, i));
+        const bool keep =
+            top.content || top.groups >= 2 || (top.groups == 0 && ScriptNextTo(text, top.pos, i));
         unsigned handedOn = 1;
         if (!keep) {
             dropped.drop(top.pos, text.size());
@@ -124,7 +125,9 @@ std::basic_string<Char> RemoveSurplusBracesImpl(std::basic_string_view<Char> tex
     Char* next = out.data();
     detail::Walk(
         text.size(), [&dropped](std::size_t start) { return dropped.block(start); },
-        [&](std::size_t from, std::size_t to) { next = std::copy(text.data() + from, text.data() + to, next); },
+        [&](std::size_t from, std::size_t to) {
+            next = std::copy(text.data() + from, text.data() + to, next);
+        },
         [](std::size_t) {});
     out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
