@@ -81,9 +81,9 @@ int ReadAll(std::FILE* stream, std::string& text)
         const int readError = errno;
         text.append(chunk.data(), got);
         if (got < chunk.size()) {
-            if (std::ferror(stream))
+            if (std::ferror(stream) != 0)
                 return readError != 0 ? readError : EIO;
-            if (std::feof(stream))
+            if (std::feof(stream) != 0)
                 return 0;
         }
     }
@@ -123,7 +123,7 @@ bool WriteOutput(std::string_view text)
 {
     errno = 0;
     const std::size_t put = std::fwrite(text.data(), 1, text.size(), stdout);
-    bool ok = put == text.size() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    bool ok = put == text.size() && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     int error = errno;
     if (std::fclose(stdout) != 0 && ok) {
         ok = false;

@@ -20,6 +20,23 @@ constexpr std::array<ModeName, 4> kModes{{
 
 constexpr std::string_view kUsageLine = "usage: tamblix-convert [--wrap=MODE] [FILE]";
 
+constexpr std::string_view kHelpAfterUsage =
+    "Cleans LaTeX copied from an equation editor: reads FILE (standard input\n"
+    "when FILE is absent or \"-\"), removes \\user1, \\user2, surplus braces and\n"
+    "the \\[ \\] delimiters, wraps the rest as MODE says and writes it to\n"
+    "standard output. Other bytes pass through; no line break is added.\n"
+    "\n"
+    "  --wrap=MODE  the math environment put around the result:\n"
+    "                 equation       \\begin{equation} ... \\end{equation} (default)\n"
+    "                 double-dollar  $$...$$\n"
+    "                 dollar         $...$\n"
+    "                 none           no wrapper\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Example: this prints $x^{2}$\n"
+    "  printf '%s' '\\[x^{{2}}\\]' | tamblix-convert --wrap=dollar\n";
+
 std::optional<WrapMode> ModeFromName(std::string_view name)
 {
     for (const ModeName& m : kModes) {
@@ -54,6 +71,37 @@ std::string Quoted(std::string_view text)
     return quoted;
 }
 
+// Takes the option at args[i] (and its MODE, when that is the next
+// argument) into options. Returns a finished result for --help, --version
+// or a mistake, and nothing when parsing goes on.
+std::optional<Options> TakeOption(std::span<const std::string_view> args, std::size_t& i,
+                                  Options& options)
+{
+    const std::string_view arg = args[i];
+    if (arg == "--help")
+        return Only(Action::ShowHelp);
+    if (arg == "--version")
+        return Only(Action::ShowVersion);
+
+    std::string_view modeName;
+    if (arg == "--wrap") {
+        if (i + 1 == args.size())
+            return UsageError("option '--wrap' needs a MODE");
+        modeName = args[++i];
+    } else if (arg.starts_with("--wrap=")) {
+        modeName = arg.substr(arg.find('=') + 1);
+    } else {
+        return UsageError("unknown option " + Quoted(arg));
+    }
+    const std::optional<WrapMode> mode = ModeFromName(modeName);
+    if (!mode) {
+        return UsageError("unknown mode " + Quoted(modeName)
+                          + " (choose equation, double-dollar, dollar or none)");
+    }
+    options.mode = *mode;
+    return std::nullopt;
+}
+
 } // namespace
 
 Options ParseOptions(std::span<const std::string_view> args)
@@ -69,27 +117,8 @@ Options ParseOptions(std::span<const std::string_view> args)
         }
         // A lone "-" is a FILE operand: standard input.
         if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            if (arg == "--help")
-                return Only(Action::ShowHelp);
-            if (arg == "--version")
-                return Only(Action::ShowVersion);
-
-            std::string_view modeName;
-            if (arg == "--wrap") {
-                if (i + 1 == args.size())
-                    return UsageError("option '--wrap' needs a MODE");
-                modeName = args[++i];
-            } else if (arg.starts_with("--wrap=")) {
-                modeName = arg.substr(arg.find('=') + 1);
-            } else {
-                return UsageError("unknown option " + Quoted(arg));
-            }
-            const std::optional<WrapMode> mode = ModeFromName(modeName);
-            if (!mode) {
-                return UsageError("unknown mode " + Quoted(modeName)
-                                  + " (choose equation, double-dollar, dollar or none)");
-            }
-            options.mode = *mode;
+            if (std::optional<Options> finished = TakeOption(args, i, options))
+                return std::move(*finished);
             continue;
         }
         if (haveFile)
@@ -108,22 +137,7 @@ std::string_view UsageLine()
 
 std::string HelpText()
 {
-    return std::string(kUsageLine) + "\n"
-           "Cleans LaTeX copied from an equation editor: reads FILE (standard input\n"
-           "when FILE is absent or \"-\"), removes \\user1, \\user2, surplus braces and\n"
-           "the \\[ \\] delimiters, wraps the rest as MODE says and writes it to\n"
-           "standard output. Other bytes pass through; no line break is added.\n"
-           "\n"
-           "  --wrap=MODE  the math environment put around the result:\n"
-           "                 equation       \\begin{equation} ... \\end{equation} (default)\n"
-           "                 double-dollar  $$...$$\n"
-           "                 dollar         $...$\n"
-           "                 none           no wrapper\n"
-           "  --help       show this help and exit\n"
-           "  --version    show the version and exit\n"
-           "\n"
-           "Example: this prints $x^{2}$\n"
-           "  printf '%s' '\\[x^{{2}}\\]' | tamblix-convert --wrap=dollar\n";
+    return std::string(kUsageLine) + "\n" + std::string(kHelpAfterUsage);
 }
 
 } // namespace tamblix::cli

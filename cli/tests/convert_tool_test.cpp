@@ -22,7 +22,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+// POSIX leaves declaring it to the program.
+extern char** environ; // NOLINT(readability-redundant-declaration)
 
 namespace tamblix {
 namespace {
@@ -80,7 +81,7 @@ protected:
 
     fs::path File(std::string_view name, std::string_view bytes)
     {
-        const fs::path path = dir_ / name;
+        fs::path path = dir_ / name;
         WriteBytes(path, bytes);
         return path;
     }
@@ -152,8 +153,7 @@ protected:
         close(in[1]);
 
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         Outcome outcome;
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (stdoutFd < 0)
@@ -192,14 +192,15 @@ TEST_P(Modes, WrapTheSampleFromStandardInput)
 constexpr std::string_view kSampleInEquation =
     "\\begin{equation}\r\n\\sqrt {{b^2} - 4ac} \r\n\\end{equation}";
 
-INSTANTIATE_TEST_SUITE_P(ConvertTool, Modes, testing::Values(
-    ModeCase{"DefaultIsEquation", {}, kSampleInEquation},
-    ModeCase{"Equation", {"--wrap=equation"}, kSampleInEquation},
-    ModeCase{"DoubleDollar", {"--wrap=double-dollar"}, "$$\\sqrt {{b^2} - 4ac} $$"},
-    ModeCase{"Dollar", {"--wrap=dollar"}, "$\\sqrt {{b^2} - 4ac} $"},
-    ModeCase{"None", {"--wrap=none"}, "\\sqrt {{b^2} - 4ac} "},
-    ModeCase{"ModeAsNextArgument", {"--wrap", "dollar"}, "$\\sqrt {{b^2} - 4ac} $"},
-    ModeCase{"DashIsStandardInput", {"--wrap=none", "-"}, "\\sqrt {{b^2} - 4ac} "}),
+INSTANTIATE_TEST_SUITE_P(
+    ConvertTool, Modes,
+    testing::Values(ModeCase{"DefaultIsEquation", {}, kSampleInEquation},
+                    ModeCase{"Equation", {"--wrap=equation"}, kSampleInEquation},
+                    ModeCase{"DoubleDollar", {"--wrap=double-dollar"}, "$$\\sqrt {{b^2} - 4ac} $$"},
+                    ModeCase{"Dollar", {"--wrap=dollar"}, "$\\sqrt {{b^2} - 4ac} $"},
+                    ModeCase{"None", {"--wrap=none"}, "\\sqrt {{b^2} - 4ac} "},
+                    ModeCase{"ModeAsNextArgument", {"--wrap", "dollar"}, "$\\sqrt {{b^2} - 4ac} $"},
+                    ModeCase{"DashIsStandardInput", {"--wrap=none", "-"}, "\\sqrt {{b^2} - 4ac} "}),
     CaseName<ModeCase>);
 
 TEST_F(ConvertTool, ReadsTheNamedFileAndNotStandardInput)
@@ -230,14 +231,17 @@ std::string LongText()
     return text;
 }
 
+constexpr std::string_view kMatrix =
+    "\\[\\left[ {\\begin{array}{*{20}{c}}\r\n{{a_{11}}}&{{a_{12}}}\\\\\r\n"
+    "{{a_{21}}}&{{a_{22}}}\r\n\\end{array}} \\right]\\]";
+
 TEST_F(ConvertTool, AgreesWithTheLibrary)
 {
     const std::vector<std::string> fixtures{
         "",
         std::string(kSample),
         "\\[\\frac{{ - b \\pm \\sqrt {{b^2} - 4ac} }}{{2a}}\\]",
-        "\\[\\left[ {\\begin{array}{*{20}{c}}\r\n{{a_{11}}}&{{a_{12}}}\\\\\r\n"
-        "{{a_{21}}}&{{a_{22}}}\r\n\\end{array}} \\right]\\]",
+        std::string(kMatrix),
         "\\us\\user1er1 \\user\\user12 {\\user2} \\{}[x \\\\[2pt]",
         LongText(),
     };
@@ -291,11 +295,14 @@ TEST_P(BadCommandLine, IsNamedWithTheUsageAndExitsTwo)
     EXPECT_EQ(outcome.err, "tamblix-convert: "s.append(c.message) + "\n" + std::string(kUsage));
 }
 
-INSTANTIATE_TEST_SUITE_P(ConvertTool, BadCommandLine, testing::Values(
-    UsageCase{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
-    UsageCase{"UnknownMode", {"--wrap=latex"},
-              "unknown mode 'latex' (choose equation, double-dollar, dollar or none)"},
-    UsageCase{"TwoFiles", {"a.tex", "b.tex"}, "only one FILE may be given, not also 'b.tex'"}),
+INSTANTIATE_TEST_SUITE_P(
+    ConvertTool, BadCommandLine,
+    testing::Values(
+        UsageCase{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
+        UsageCase{"UnknownMode",
+                  {"--wrap=latex"},
+                  "unknown mode 'latex' (choose equation, double-dollar, dollar or none)"},
+        UsageCase{"TwoFiles", {"a.tex", "b.tex"}, "only one FILE may be given, not also 'b.tex'"}),
     CaseName<UsageCase>);
 
 // Input that cannot be read: the file name and the system's reason, exit 1.
@@ -307,8 +314,9 @@ protected:
         const Outcome outcome = Run({path.string()}, kSample);
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, "tamblix-convert: cannot read '" + path.string()
-                                   + "': " + std::strerror(error) + "\n");
+        EXPECT_EQ(outcome.err,
+                  "tamblix-convert: cannot read '" + path.string() + "': " + std::strerror(error)
+                      + "\n");
     }
 };
 

@@ -46,24 +46,32 @@ TEST_P(ValidArguments, GiveModeAndFile)
     EXPECT_EQ(options.file, c.file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, ValidArguments, testing::Values(
-    ValidCase{"NothingMeansEquationFromStandardInput", {}, WrapMode::wmEquation, std::nullopt},
-    ValidCase{"Equation", {"--wrap=equation"}, WrapMode::wmEquation, std::nullopt},
-    ValidCase{"DoubleDollar", {"--wrap=double-dollar"}, WrapMode::wmDoubleDollar, std::nullopt},
-    ValidCase{"Dollar", {"--wrap=dollar"}, WrapMode::wmDollar, std::nullopt},
-    ValidCase{"None", {"--wrap=none"}, WrapMode::wmNone, std::nullopt},
-    ValidCase{"ModeAsNextArgument", {"--wrap", "dollar"}, WrapMode::wmDollar, std::nullopt},
-    ValidCase{"LastModeCounts", {"--wrap=none", "--wrap", "dollar"}, WrapMode::wmDollar,
-              std::nullopt},
-    ValidCase{"File", {"a.tex"}, WrapMode::wmEquation, "a.tex"},
-    ValidCase{"OptionAfterFile", {"a.tex", "--wrap=none"}, WrapMode::wmNone, "a.tex"},
-    ValidCase{"DashIsStandardInput", {"--wrap=none", "-"}, WrapMode::wmNone, std::nullopt},
-    ValidCase{"DoubleDashMakesOptionLookalikeAFile", {"--", "--wrap=none"}, WrapMode::wmEquation,
-              "--wrap=none"},
-    ValidCase{"DashAfterDoubleDashIsStillStandardInput", {"--", "-"}, WrapMode::wmEquation,
-              std::nullopt},
-    ValidCase{"SecondDoubleDashIsAFile", {"--", "--"}, WrapMode::wmEquation, "--"},
-    ValidCase{"EmptyFileNameIsKeptForOpenToReject", {""}, WrapMode::wmEquation, ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Options, ValidArguments,
+    testing::Values(
+        ValidCase{"NothingMeansEquationFromStandardInput", {}, WrapMode::wmEquation, std::nullopt},
+        ValidCase{"Equation", {"--wrap=equation"}, WrapMode::wmEquation, std::nullopt},
+        ValidCase{"DoubleDollar", {"--wrap=double-dollar"}, WrapMode::wmDoubleDollar, std::nullopt},
+        ValidCase{"Dollar", {"--wrap=dollar"}, WrapMode::wmDollar, std::nullopt},
+        ValidCase{"None", {"--wrap=none"}, WrapMode::wmNone, std::nullopt},
+        ValidCase{"ModeAsNextArgument", {"--wrap", "dollar"}, WrapMode::wmDollar, std::nullopt},
+        ValidCase{"LastModeCounts",
+                  {"--wrap=none", "--wrap", "dollar"},
+                  WrapMode::wmDollar,
+                  std::nullopt},
+        ValidCase{"File", {"a.tex"}, WrapMode::wmEquation, "a.tex"},
+        ValidCase{"OptionAfterFile", {"a.tex", "--wrap=none"}, WrapMode::wmNone, "a.tex"},
+        ValidCase{"DashIsStandardInput", {"--wrap=none", "-"}, WrapMode::wmNone, std::nullopt},
+        ValidCase{"DoubleDashMakesOptionLookalikeAFile",
+                  {"--", "--wrap=none"},
+                  WrapMode::wmEquation,
+                  "--wrap=none"},
+        ValidCase{"DashAfterDoubleDashIsStillStandardInput",
+                  {"--", "-"},
+                  WrapMode::wmEquation,
+                  std::nullopt},
+        ValidCase{"SecondDoubleDashIsAFile", {"--", "--"}, WrapMode::wmEquation, "--"},
+        ValidCase{"EmptyFileNameIsKeptForOpenToReject", {""}, WrapMode::wmEquation, ""}),
     CaseName<ValidCase>);
 
 struct ErrorCase {
@@ -89,20 +97,25 @@ TEST_P(BadArguments, AreNamedInOneLine)
 
 constexpr std::string_view kModeChoice = " (choose equation, double-dollar, dollar or none)";
 
-INSTANTIATE_TEST_SUITE_P(Options, BadArguments, testing::Values(
-    ErrorCase{"UnknownLongOption", {"--bogus"}, "unknown option '--bogus'"},
-    ErrorCase{"UnknownShortOption", {"-w"}, "unknown option '-w'"},
-    ErrorCase{"OptionThatOnlyStartsLikeWrap", {"--wrapper"}, "unknown option '--wrapper'"},
-    ErrorCase{"ValueOnHelp", {"--help=yes"}, "unknown option '--help=yes'"},
-    ErrorCase{"UnknownOptionAfterFile", {"a.tex", "--bogus"}, "unknown option '--bogus'"},
-    ErrorCase{"UnknownMode", {"--wrap=latex"}, "unknown mode 'latex'" + std::string(kModeChoice)},
-    ErrorCase{"ModeIsCaseSensitive", {"--wrap", "Dollar"},
-              "unknown mode 'Dollar'" + std::string(kModeChoice)},
-    ErrorCase{"EmptyMode", {"--wrap="}, "unknown mode ''" + std::string(kModeChoice)},
-    ErrorCase{"ModeMissingAtTheEnd", {"a.tex", "--wrap"}, "option '--wrap' needs a MODE"},
-    ErrorCase{"TwoFiles", {"a.tex", "b.tex"}, "only one FILE may be given, not also 'b.tex'"},
-    ErrorCase{"StandardInputAndAFile", {"-", "b.tex"},
-              "only one FILE may be given, not also 'b.tex'"}),
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadArguments,
+    testing::Values(
+        ErrorCase{"UnknownLongOption", {"--bogus"}, "unknown option '--bogus'"},
+        ErrorCase{"UnknownShortOption", {"-w"}, "unknown option '-w'"},
+        ErrorCase{"OptionThatOnlyStartsLikeWrap", {"--wrapper"}, "unknown option '--wrapper'"},
+        ErrorCase{"ValueOnHelp", {"--help=yes"}, "unknown option '--help=yes'"},
+        ErrorCase{"UnknownOptionAfterFile", {"a.tex", "--bogus"}, "unknown option '--bogus'"},
+        ErrorCase{
+            "UnknownMode", {"--wrap=latex"}, "unknown mode 'latex'" + std::string(kModeChoice)},
+        ErrorCase{"ModeIsCaseSensitive",
+                  {"--wrap", "Dollar"},
+                  "unknown mode 'Dollar'" + std::string(kModeChoice)},
+        ErrorCase{"EmptyMode", {"--wrap="}, "unknown mode ''" + std::string(kModeChoice)},
+        ErrorCase{"ModeMissingAtTheEnd", {"a.tex", "--wrap"}, "option '--wrap' needs a MODE"},
+        ErrorCase{"TwoFiles", {"a.tex", "b.tex"}, "only one FILE may be given, not also 'b.tex'"},
+        ErrorCase{"StandardInputAndAFile",
+                  {"-", "b.tex"},
+                  "only one FILE may be given, not also 'b.tex'"}),
     CaseName<ErrorCase>);
 
 TEST(InformationOptions, WinOverWhatFollowsButNotOverEarlierErrors)
