@@ -32,7 +32,7 @@ inline std::uint64_t BlockMask(const char* p, char a, char b)
     const __m128i wantA = _mm_set1_epi8(a);
     const __m128i wantB = _mm_set1_epi8(b);
     std::uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB));
         mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << (16 * k);
@@ -45,7 +45,7 @@ inline std::uint64_t BlockMask(const char16_t* p, char16_t a, char16_t b)
     const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
     const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
     std::uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 8));
         const __m128i hitLow =

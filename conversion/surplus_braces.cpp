@@ -49,7 +49,8 @@ struct OpenPair {
 // text nested millions deep costs eight bytes a level.
 std::uint64_t Pack(const OpenPair& pair)
 {
-    return (std::uint64_t{pair.pos} << 3) | (std::uint64_t{pair.content} << 2) | pair.groups;
+    return (std::uint64_t{pair.pos} << 3) | (static_cast<std::uint64_t>(pair.content) << 2)
+        | pair.groups;
 }
 
 OpenPair Unpack(std::uint64_t word)

@@ -200,7 +200,6 @@ void FuzzOne(std::string_view bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer hands over raw bytes
     tamblix::FuzzOne({reinterpret_cast<const char*>(data), size});
     return 0;
 }
