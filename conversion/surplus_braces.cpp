@@ -45,19 +45,53 @@ struct OpenPair {
     bool content = false;
 };
 
-// Enclosing pairs wait on the stack packed into one word each, so that a
-// text nested millions deep costs eight bytes a level.
-std::uint64_t Pack(const OpenPair& pair)
-{
-    return (std::uint64_t{pair.pos} << 3) | (static_cast<std::uint64_t>(pair.content) << 2)
-        | pair.groups;
-}
+// The pairs that enclose the innermost open one. Each is stored as the
+// distance from its "{" to the "{" of the pair it encloses, with its state, in
+// a variable-length code that reads backwards: a level costs one byte while
+// the braces are less than 16 units apart, so the stack never needs much more
+// than a byte per code unit, however deep the nesting.
+class EnclosingPairs {
+public:
+    bool empty() const { return bytes_.empty(); }
 
-OpenPair Unpack(std::uint64_t word)
-{
-    return {static_cast<std::size_t>(word >> 3), static_cast<unsigned>(word & 3),
-            ((word >> 2) & 1) != 0};
-}
+    // Saves pair, which the pair opened at innerPos now lies inside.
+    void push(const OpenPair& pair, std::size_t innerPos)
+    {
+        std::uint64_t value = (std::uint64_t{innerPos - pair.pos} << 3)
+            | (static_cast<std::uint64_t>(pair.content) << 2) | pair.groups;
+        // Seven bits a byte, most significant first; the first byte of an
+        // entry carries the high bit, so a backward read knows where to stop.
+        unsigned char groups[10];
+        int count = 0;
+        do {
+            groups[count++] = static_cast<unsigned char>(value & 0x7F);
+            value >>= 7;
+        } while (value != 0);
+        bytes_.push_back(static_cast<unsigned char>(groups[--count] | 0x80));
+        while (count > 0)
+            bytes_.push_back(groups[--count]);
+    }
+
+    // Takes back the pair that encloses the one opened at innerPos.
+    OpenPair pop(std::size_t innerPos)
+    {
+        std::uint64_t value = 0;
+        int shift = 0;
+        for (;;) {
+            const unsigned char byte = bytes_.back();
+            bytes_.pop_back();
+            value |= std::uint64_t{byte & 0x7FU} << shift;
+            shift += 7;
+            if ((byte & 0x80) != 0)
+                break;
+        }
+        return {innerPos - static_cast<std::size_t>(value >> 3), static_cast<unsigned>(value & 3),
+                ((value >> 2) & 1) != 0};
+    }
+
+private:
+    std::vector<unsigned char> bytes_;
+};
 
 } // namespace
 
@@ -69,14 +103,14 @@ void FindSurplusBraces(std::basic_string_view<Char> text, DropMask& dropped)
     if (text.find(Char('{')) == std::basic_string_view<Char>::npos)
         return;
 
-    std::vector<std::uint64_t> enclosing;
+    EnclosingPairs enclosing;
     OpenPair top;
     bool open = false;
 
     auto onBrace = [&](std::size_t i) {
         if (text[i] == Char('{')) {
             if (open)
-                enclosing.push_back(Pack(top));
+                enclosing.push(top, i);
             top = {i, 0, false};
             open = true;
             return;
@@ -94,8 +128,7 @@ void FindSurplusBraces(std::basic_string_view<Char> text, DropMask& dropped)
         if (enclosing.empty()) {
             open = false;
         } else {
-            top = Unpack(enclosing.back());
-            enclosing.pop_back();
+            top = enclosing.pop(top.pos);
             top.groups = std::min(2U, top.groups + handedOn);
         }
     };

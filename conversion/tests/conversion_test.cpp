@@ -154,5 +154,31 @@ TEST(PassThrough, KeepsCodeUnitsThatAreNotValidText)
               std::u16string(u"$\xd800\0\xdfff{x}\u4e2d$", 9));
 }
 
+
+// An enclosing pair waits while its inner pairs come and go; these put tens of
+// thousands of units between it and its last inner pair, and the outcome
+// depends on the state it had when it started waiting.
+TEST(DeepText, EnclosingPairKeepsItsStateAcrossLongDistances)
+{
+    std::string manyGroups;
+    std::string manyEmpty;
+    for (int k = 0; k < 10000; ++k) {
+        manyGroups += "{a}";
+        manyEmpty += "{}";
+    }
+    const std::string longContent(70000, 'a');
+
+    EXPECT_EQ(RemoveSurplusBraces("{" + manyGroups + "{}}"), "{" + manyGroups + "}");
+    EXPECT_EQ(RemoveSurplusBraces("{" + manyEmpty + "{x}}"), "{x}");
+    EXPECT_EQ(RemoveSurplusBraces("{{" + longContent + "{}}}"), "{" + longContent + "}");
+}
+
+TEST(DeepText, NestingAMillionDeepCollapses)
+{
+    const std::size_t depth = 1000000;
+    const std::string text = std::string(depth, '{') + "x" + std::string(depth, '}');
+    EXPECT_EQ(ConvertFormula(text, WrapMode::wmDollar), "${x}$");
+}
+
 } // namespace
 } // namespace tamblix
