@@ -4,10 +4,12 @@
 #include "ui_UntMain.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -146,38 +146,27 @@ void TestTForm1::verifyResult(const QString& shown)
 void TestTForm1::layout_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // in the parent, at 96 dpi
     QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
 
-    QTest::newRow("Panel1") << "Panel1"
-                            << "TForm1" << QRect(0, 0, 710, 66);
-    QTest::newRow("Edit1") << "Edit1"
-                           << "Panel1" << QRect(18, 18, 674, 43);
-    QTest::newRow("Panel2") << "Panel2"
-                            << "TForm1" << QRect(0, 66, 710, 47);
-    QTest::newRow("rbEq") << "rbEq"
-                          << "Panel2" << QRect(19, 17, 113, 17);
-    QTest::newRow("rbSS") << "rbSS"
-                          << "Panel2" << QRect(154, 17, 57, 17);
-    QTest::newRow("rbS") << "rbS"
-                         << "Panel2" << QRect(233, 17, 50, 17);
-    QTest::newRow("rbNone") << "rbNone"
-                            << "Panel2" << QRect(305, 17, 50, 17);
-    QTest::newRow("Panel3") << "Panel3"
-                            << "Panel2" << QRect(608, 0, 102, 47);
-    QTest::newRow("Button1") << "Button1"
-                             << "Panel3" << QRect(0, 13, 84, 28);
-    QTest::newRow("Panel4") << "Panel4"
-                            << "TForm1" << QRect(0, 113, 710, 225);
-    QTest::newRow("Memo1") << "Memo1"
-                           << "Panel4" << QRect(18, 8, 674, 199);
+    QTest::newRow("Panel1") << "Panel1" << QRect(0, 0, 710, 66) << "TForm1";
+    QTest::newRow("Edit1") << "Edit1" << QRect(18, 18, 674, 43) << "Panel1";
+    QTest::newRow("Panel2") << "Panel2" << QRect(0, 66, 710, 47) << "TForm1";
+    QTest::newRow("rbEq") << "rbEq" << QRect(19, 17, 113, 17) << "Panel2";
+    QTest::newRow("rbSS") << "rbSS" << QRect(154, 17, 57, 17) << "Panel2";
+    QTest::newRow("rbS") << "rbS" << QRect(233, 17, 50, 17) << "Panel2";
+    QTest::newRow("rbNone") << "rbNone" << QRect(305, 17, 50, 17) << "Panel2";
+    QTest::newRow("Panel3") << "Panel3" << QRect(608, 0, 102, 47) << "Panel2";
+    QTest::newRow("Button1") << "Button1" << QRect(0, 13, 84, 28) << "Panel3";
+    QTest::newRow("Panel4") << "Panel4" << QRect(0, 113, 710, 225) << "TForm1";
+    QTest::newRow("Memo1") << "Memo1" << QRect(18, 8, 674, 199) << "Panel4";
 }
 
 void TestTForm1::layout()
 {
     QFETCH(QString, name);
-    QFETCH(QString, parent);
     QFETCH(QRect, geometry);
+    QFETCH(QString, parent);
 
     QCOMPARE(form->size(), QSize(710, 338));
     const QWidget* widget = control(name);
@@ -204,6 +193,9 @@ void TestTForm1::texts()
     QCOMPARE(form->Memo1->toPlainText(), kInstructions);
     QCOMPARE(form->Memo1->document()->blockCount(), 6);
     QCOMPARE(form->Button1->text(), QStringLiteral("修改"));
+    QCOMPARE(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(form->Button1->isDefault());
 
     const QList<QRadioButton*> radios{form->rbEq, form->rbSS, form->rbS, form->rbNone};
@@ -389,31 +381,27 @@ void TestTForm1::keysThatDoNotConvert()
 
 void TestTForm1::modes_data()
 {
-    QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("shown");
 
     const QString formula = QStringLiteral(R"(\sqrt {{b^2} - 4ac} )");
-    QTest::newRow("sample, equation") << kSample << "rbEq"
-                                      << "\\begin{equation}\n" + formula + "\n\\end{equation}";
-    QTest::newRow("sample, $$") << kSample << "rbSS"
-                                << "$$" + formula + "$$";
-    QTest::newRow("sample, $") << kSample << "rbS"
-                               << "$" + formula + "$";
-    QTest::newRow("sample, None") << kSample << "rbNone" << formula;
-    QTest::newRow("empty, equation") << QString() << "rbEq"
-                                     << "\\begin{equation}\n\n\\end{equation}";
-    QTest::newRow("empty, $$") << QString() << "rbSS"
-                               << "$$$$";
-    QTest::newRow("empty, $") << QString() << "rbS"
-                              << "$$";
-    QTest::newRow("empty, None") << QString() << "rbNone" << QString();
+    QTest::newRow("sample, equation")
+        << "rbEq" << kSample << "\\begin{equation}\n" + formula + "\n\\end{equation}";
+    QTest::newRow("sample, $$") << "rbSS" << kSample << "$$" + formula + "$$";
+    QTest::newRow("sample, $") << "rbS" << kSample << "$" + formula + "$";
+    QTest::newRow("sample, None") << "rbNone" << kSample << formula;
+    QTest::newRow("empty, equation")
+        << "rbEq" << QString() << QStringLiteral("\\begin{equation}\n\n\\end{equation}");
+    QTest::newRow("empty, $$") << "rbSS" << QString() << QStringLiteral("$$$$");
+    QTest::newRow("empty, $") << "rbS" << QString() << QStringLiteral("$$");
+    QTest::newRow("empty, None") << "rbNone" << QString() << QString();
 }
 
 void TestTForm1::modes()
 {
-    QFETCH(QString, input);
     QFETCH(QString, radio);
+    QFETCH(QString, input);
     QFETCH(QString, shown);
 
     click(form->Edit1); // selects all, so typing replaces the sample
@@ -514,8 +502,8 @@ void TestTForm1::editClicks()
     const QPoint left(12, edit->height() / 2);
     const QPoint middle(edit->width() / 8, edit->height() / 2);
 
-    // Ends with Edit1's caret placed by clicks, so that no selection is left
-    // over from them, then the focus goes away and comes back.
+    // Each way ends before the first click into Edit1 since it was entered;
+    // clicks made before leaving it must not count.
     switch (before) {
     case BackFromMemo1ByClick:
         click(edit);
