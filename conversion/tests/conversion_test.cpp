@@ -154,7 +154,6 @@ TEST(PassThrough, KeepsCodeUnitsThatAreNotValidText)
               std::u16string(u"$\xd800\0\xdfff{x}\u4e2d$", 9));
 }
 
-
 // An enclosing pair waits while its inner pairs come and go; these put tens of
 // thousands of units between it and its last inner pair, and the outcome
 // depends on the state it had when it started waiting.
