@@ -35,8 +35,8 @@ signals:
     // A left-button press and release inside the box, reported once the box
     // has handled the release, as with a button's click.
     void clicked();
-    // The focus moved to another control or window. A context menu or the
-    // window being deactivated is no exit: the user comes straight back.
+    // The focus moved to another control. Switching to another window or
+    // opening the context menu is no exit: the user comes straight back.
     void exited();
 
 protected:
