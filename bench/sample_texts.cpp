@@ -11,12 +11,16 @@ namespace {
 constexpr std::array<std::string_view, 8> kFormulas{
     "\\[x = \\frac{{ - b \\pm \\sqrt {{b^2} - 4ac} }}{{2a}}\\]",
     "\\[\\frac{{{q_{atm}}{P_{atm}}}}{{0.622 + 0.378{q_{atm}}}}\\]",
-    "\\[\\oint\\limits_{} {F(z)\\,dz}  = 2\\pi i\\sum\\limits_{k = 1}^n {{\\mathop{\\rm Res}\\nolimits} (f,{z_k})} \\]",
+    "\\[\\oint\\limits_{} {F(z)\\,dz}  = 2\\pi i\\sum\\limits_{k = 1}^n {{\\mathop{\\rm "
+    "Res}\\nolimits} (f,{z_k})} \\]",
     "\\[{}_{92}^{238}{\\rm{U}} \\to {}_{90}^{234}{\\rm{Th}} + {}_2^4{\\rm{He}}\\]",
     "\\[{\\left( {1 + \\frac{1}{n}} \\right)^n} \\to e\\]",
     "\\[\\int_0^\\infty  {{e^{ - {x^2}}}dx}  = \\frac{{\\sqrt \\pi  }}{2}\\]",
-    "\\[\\left[ {\\begin{array}{*{20}{c}}{{a_{11}}}&{{a_{12}}}\\\\{{a_{21}}}&{{a_{22}}}\\end{array}} \\right]\\]",
-    "\\[{S_{uc}}^{} \\uparrow  = \\sum\\limits_{i = 1}^{{N_{\\rm{c}}}} {{\\lambda _i}{{\\left\\| {{\\bf{x}}_i} \\right\\|}^2}} \\]",
+    "\\[\\left[ "
+    "{\\begin{array}{*{20}{c}}{{a_{11}}}&{{a_{12}}}\\\\{{a_{21}}}&{{a_{22}}}\\end{array}} "
+    "\\right]\\]",
+    "\\[{S_{uc}}^{} \\uparrow  = \\sum\\limits_{i = 1}^{{N_{\\rm{c}}}} {{\\lambda _i}{{\\left\\| "
+    "{{\\bf{x}}_i} \\right\\|}^2}} \\]",
 };
 
 } // namespace
