@@ -55,23 +55,21 @@ std::basic_string<Char> RemoveMarkers(std::basic_string_view<Char> text)
 {
     const auto user1 = Texts<Char>::user1.view();
     const auto user2 = Texts<Char>::user2.view();
-    std::basic_string<Char> out(text.size(), Char());
-    std::size_t written = 0;
+    std::basic_string<Char> out;
+    out.reserve(text.size()); // reserved, not filled: only what is written is touched
     std::size_t barrier = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == Char('\\') && text.substr(i, user1.size()) == user1) {
             i += user1.size();
             continue;
         }
-        out[written++] = text[i++];
-        if (out[written - 1] == Char('2') && written - barrier >= user2.size()
-            && std::basic_string_view<Char>(out).substr(written - user2.size(), user2.size())
-                == user2) {
-            written -= user2.size();
-            barrier = written;
+        out.push_back(text[i++]);
+        if (out.back() == Char('2') && out.size() - barrier >= user2.size()
+            && std::basic_string_view<Char>(out).substr(out.size() - user2.size()) == user2) {
+            out.resize(out.size() - user2.size());
+            barrier = out.size();
         }
     }
-    out.resize(written);
     return out;
 }
 
