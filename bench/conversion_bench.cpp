@@ -1,6 +1,6 @@
 // Throughput of the conversion against a memcpy of the same bytes, the
-// yardstick no pass over the text can beat. Every family runs at 1 MiB and
-// 16 MiB so that its growth shows.
+// yardstick no pass over the text can beat. Every family runs at 1 MiB, which
+// stays in cache, and at 16 and 64 MiB, which do not, so that its growth shows.
 #include "conversion.h"
 #include "sample_texts.h"
 
@@ -68,7 +68,7 @@ void BM_Memcpy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-#define TAMBLIX_SIZES ->Arg(kMiB)->Arg(16 * kMiB)->Unit(benchmark::kMillisecond)
+#define TAMBLIX_SIZES ->Arg(kMiB)->Arg(16 * kMiB)->Arg(64 * kMiB)->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_Typical<char>);
 BENCHMARK(BM_Typical<char16_t>);
