@@ -4,6 +4,7 @@
 // input is checked for what must always hold. Any violation aborts.
 #include "brace_oracle.h"
 #include "conversion.h"
+#include "unit_encoding.h"
 
 #include <array>
 #include <cstddef>
@@ -150,27 +151,6 @@ std::u16string ByteToUnit(std::string_view bytes)
     return units;
 }
 
-// Each unit on its own as one to three bytes, surrogates included, so that
-// ASCII stays ASCII and nothing else contains an ASCII byte.
-std::string UnitToUtf8(std::u16string_view units)
-{
-    std::string out;
-    for (const char16_t unit : units) {
-        const auto c = static_cast<std::uint32_t>(unit);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 void FuzzOne(std::string_view bytes)
 {
     const Results<char> utf8 = CheckAll(bytes, true);
@@ -190,9 +170,10 @@ void FuzzOne(std::string_view bytes)
     const Results<char16_t> utf16 = CheckAll<char16_t>(pairs, true);
 
     // The same units written as UTF-8 must come out as the UTF-16 results do.
-    const Results<char> encoded = CheckAll<char>(UnitToUtf8(pairs), false);
+    const Results<char> encoded = CheckAll<char>(testing_support::Utf8PerUnit(pairs), false);
     for (std::size_t k = 0; k < utf16.size(); ++k)
-        Require(encoded[k] == UnitToUtf8(utf16[k]), "UTF-8 and UTF-16 results differ");
+        Require(encoded[k] == testing_support::Utf8PerUnit(utf16[k]),
+                "UTF-8 and UTF-16 results differ");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // seeded random texts made of the characters the rules care about.
 #include "brace_oracle.h"
 #include "conversion.h"
+#include "unit_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -49,26 +50,6 @@ constexpr std::array<Token, 24> kAlphabet{{
 constexpr std::array<WrapMode, 4> kModes{WrapMode::wmEquation, WrapMode::wmDoubleDollar,
                                          WrapMode::wmDollar, WrapMode::wmNone};
 
-// Every unit of these texts is a BMP character outside the surrogates.
-std::string Utf8From(std::u16string_view text)
-{
-    std::string out;
-    for (const char16_t unit : text) {
-        const auto c = static_cast<std::uint32_t>(unit);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 struct RandomText {
     std::string utf8;
     std::u16string utf16;
@@ -91,12 +72,12 @@ void ExpectAgreement(const RandomText& text)
     SCOPED_TRACE("input: " + text.utf8);
     const std::u16string braces = RemoveSurplusBraces(text.utf16);
     ASSERT_EQ(braces, oracle::RemoveSurplusBraces(text.utf16));
-    ASSERT_EQ(RemoveSurplusBraces(text.utf8), Utf8From(braces));
+    ASSERT_EQ(RemoveSurplusBraces(text.utf8), testing_support::Utf8PerUnit(braces));
     for (const WrapMode mode : kModes) {
         const std::u16string converted = ConvertFormula(text.utf16, mode);
         ASSERT_EQ(converted, oracle::ConvertFormula(text.utf16, mode));
-        ASSERT_EQ(ConvertFormula(text.utf8, mode), Utf8From(converted));
-        ASSERT_EQ(oracle::ConvertFormula(text.utf8, mode), Utf8From(converted));
+        ASSERT_EQ(ConvertFormula(text.utf8, mode), testing_support::Utf8PerUnit(converted));
+        ASSERT_EQ(oracle::ConvertFormula(text.utf8, mode), testing_support::Utf8PerUnit(converted));
     }
 }
 
