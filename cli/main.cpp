@@ -19,6 +19,13 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #endif
 
 namespace {
@@ -35,6 +42,43 @@ void Complain(std::string_view message)
 std::string Reason(int error)
 {
     return error != 0 ? std::strerror(error) : "unknown error";
+}
+
+#ifdef _WIN32
+// Windows hands the arguments over in UTF-16. The program works in UTF-8 and
+// turns a file name back into UTF-16 to open it, so that every name opens,
+// not only those the ANSI code page can spell.
+std::string Utf8FromWide(std::wstring_view wide)
+{
+    if (wide.empty())
+        return {};
+    const int size = static_cast<int>(wide.size());
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+std::wstring WideFromUtf8(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), units);
+    return wide;
+}
+#endif
+
+std::FILE* OpenForReading(const std::string& name)
+{
+#ifdef _WIN32
+    return _wfopen(WideFromUtf8(name).c_str(), L"rb");
+#else
+    return std::fopen(name.c_str(), "rb");
+#endif
 }
 
 struct StreamKind {
@@ -104,7 +148,7 @@ std::optional<std::string> ReadInput(const std::optional<std::string>& file)
 
     errno = 0;
     int error = 0;
-    if (std::FILE* stream = std::fopen(file->c_str(), "rb")) {
+    if (std::FILE* stream = OpenForReading(*file)) {
         error = ReadAll(stream, text);
         std::fclose(stream);
     } else {
@@ -159,9 +203,7 @@ int Run(const tamblix::cli::Options& options)
     return WriteOutput(output) ? 0 : kExitFailure;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(const std::vector<std::string_view>& args)
 {
 #ifdef _WIN32
     // Keep CR LF and every other byte exactly as given.
@@ -173,12 +215,32 @@ int main(int argc, char** argv)
     // rather than a silent death by signal.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    return Run(tamblix::cli::ParseOptions(args));
+}
 
+} // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv)
+{
     try {
-        const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-        return Run(tamblix::cli::ParseOptions(args));
+        std::vector<std::string> utf8;
+        for (int k = 1; k < argc; ++k)
+            utf8.push_back(Utf8FromWide(argv[k]));
+        return Main(std::vector<std::string_view>(utf8.begin(), utf8.end()));
     } catch (const std::bad_alloc&) {
         Complain("out of memory");
         return kExitFailure;
     }
 }
+#else
+int main(int argc, char** argv)
+{
+    try {
+        return Main(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    } catch (const std::bad_alloc&) {
+        Complain("out of memory");
+        return kExitFailure;
+    }
+}
+#endif
