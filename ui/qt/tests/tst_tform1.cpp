@@ -2,6 +2,7 @@
 // focus changes, and the clipboard only where a user would use it.
 #include "UntMain.h"
 
+#include "FormTexts.h"
 #include "conversion.h"
 
 #include <QAccessible>
@@ -18,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 using tamblix::WrapMode;
 Q_DECLARE_METATYPE(tamblix::WrapMode)
@@ -27,15 +29,22 @@ namespace {
 // Where the focus was before a test of clicks into Edit1.
 enum EditPrelude { AtStart, BackFromMemo1ByClick, BackFromRadioByBacktab, AfterConversion };
 
-const QString kSample = QStringLiteral(R"(\[\sqrt {{b^2} - 4ac} \])");
+QString fromTexts(std::u16string_view text)
+{
+    return QStringView(text).toString();
+}
 
-const QString kInstructions = QStringLiteral(
-    "Tamblix · https://github.com/tamblix/tamblix · by the Tamblix authors\n"
-    "\n"
-    "删除从MathType中复制出来的LaTex格式文本多余的大括号，并且修改为\n"
-    "TeXworks、CTEX等LaTeX编辑器认可的格式。\n"
-    "\n"
-    "MathType中，\u201C剪切和复制预置\u201D放置到剪贴板的数据类型应选择\u201CAMSLaTeX\u201D。");
+// The window's texts as every front end shows them, the instructions' lines
+// joined with the plain-text box's line break.
+const QString kSample = fromTexts(tamblix::form::kSampleFormula);
+
+QString instructions()
+{
+    QStringList lines;
+    for (const std::u16string_view line : tamblix::form::kInstructions)
+        lines << fromTexts(line);
+    return lines.join(u'\n');
+}
 
 // The library's own result for a text, for cases too big to spell out.
 QString converted(const QString& text, WrapMode mode)
@@ -187,20 +196,25 @@ void TestTForm1::layout()
 
 void TestTForm1::texts()
 {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Tamblix"));
+    using namespace tamblix::form;
+    QCOMPARE(form->windowTitle(), fromTexts(kCaption));
     QVERIFY(form->windowIcon().availableSizes().contains(QSize(48, 48)));
     QCOMPARE(form->Edit1->text(), kSample);
-    QCOMPARE(form->Memo1->toPlainText(), kInstructions);
+    QCOMPARE(form->Memo1->toPlainText(), instructions());
     QCOMPARE(form->Memo1->document()->blockCount(), 6);
-    QCOMPARE(form->Button1->text(), QStringLiteral("修改"));
+    QCOMPARE(form->Button1->text(), fromTexts(kConvertCaption));
+    QCOMPARE(form->Edit1->accessibleName(), fromTexts(kInputName));
+    QCOMPARE(form->Edit1->accessibleDescription(), fromTexts(kInputDescription));
+    QCOMPARE(form->Memo1->accessibleName(), fromTexts(kResultName));
+    QCOMPARE(form->Memo1->accessibleDescription(), fromTexts(kResultDescription));
     QCOMPARE(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(form->Button1->isDefault());
 
     const QList<QRadioButton*> radios{form->rbEq, form->rbSS, form->rbS, form->rbNone};
-    const QStringList captions{QStringLiteral(R"(\begin{equation})"), QStringLiteral("$$"),
-                               QStringLiteral("$"), QStringLiteral("None")};
+    const QStringList captions{fromTexts(kEquationCaption), fromTexts(kDoubleDollarCaption),
+                               fromTexts(kDollarCaption), fromTexts(kNoneCaption)};
     for (qsizetype i = 0; i < radios.size(); ++i) {
         QCOMPARE(radios[i]->text(), captions[i]);
         QCOMPARE(radios[i]->isChecked(), radios[i] == form->rbEq);
@@ -373,8 +387,7 @@ void TestTForm1::keysThatDoNotConvert()
 
     QVERIFY(form->isVisible());
     QCOMPARE(QApplication::focusWidget(), focused);
-    const QString expected =
-        lineBreak ? QString(kInstructions).insert(caret, u'\n') : kInstructions;
+    const QString expected = lineBreak ? instructions().insert(caret, u'\n') : instructions();
     QCOMPARE(form->Memo1->toPlainText(), expected);
     QCOMPARE(form->Edit1->text(), kSample);
 }
