@@ -82,9 +82,13 @@
   edit1.addEventListener("focus", () => {
     if (!pointerPressed) edit1.select();
   });
-  edit1.addEventListener("click", () => {
+  // The click, taken at the release: the browser would otherwise put the
+  // caret where the press was, after every click handler has run.
+  edit1.addEventListener("mouseup", (event) => {
+    if (event.button !== 0 || !pointerPressed) return;
     pointerPressed = false;
     if (!editAllSelected) {
+      event.preventDefault();
       edit1.select();
       editAllSelected = true;
     }
