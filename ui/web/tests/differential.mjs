@@ -72,10 +72,10 @@ const cases = [];
 const add = (name, units) => cases.push({ name, units });
 
 for (const file of tableSources) {
-  const literals = cppLiterals(readFileSync(file, "utf8"));
-  if (literals.length < 10) throw new Error(`${file}: only ${literals.length} literals found`);
-  literals.forEach((units, k) => add(`${path.basename(file)} literal ${k}`, units));
+  cppLiterals(readFileSync(file, "utf8"))
+    .forEach((units, k) => add(`${path.basename(file)} literal ${k}`, units));
 }
+if (cases.length < 50) throw new Error(`only ${cases.length} literals in ${tableSources}`);
 
 // Each seed three ways, as the fuzzer reads it: one byte a unit, byte pairs
 // as units (lone surrogates occur), and UTF-8 decoded.
