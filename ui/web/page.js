@@ -116,6 +116,7 @@
   edit1.focus();
   edit1.select();
   document.documentElement.dataset.ready = "true";
+  performance.mark("tamblix-ready");
 })().catch((error) => {
   console.error("Tamblix could not start:", error);
 });
