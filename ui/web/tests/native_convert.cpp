@@ -64,12 +64,14 @@ int main()
                                             | static_cast<unsigned char>(bytes[2 * i + 1]) << 8U);
         }
         const std::u16string result = tamblix::ConvertFormula(text, ModeOf(mode));
-        if (!WriteU32(out, static_cast<std::uint32_t>(result.size())))
-            return 1;
+        bytes.clear();
         for (const char16_t unit : result) {
-            if (std::fputc(unit & 0xFFU, out) == EOF || std::fputc(unit >> 8U, out) == EOF)
-                return 1;
+            bytes.push_back(static_cast<char>(unit & 0xFFU));
+            bytes.push_back(static_cast<char>(unit >> 8U));
         }
+        if (!WriteU32(out, static_cast<std::uint32_t>(result.size()))
+            || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+            return 1;
     }
     return std::fflush(out) == 0 && std::feof(in) != 0 ? 0 : 1;
 }
