@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,11 @@ struct ModeCase {
     std::uint32_t mode;
     WrapMode expected;
 };
+
+std::ostream& operator<<(std::ostream& os, const ModeCase& c)
+{
+    return os << c.name;
+}
 
 std::string CaseName(const testing::TestParamInfo<ModeCase>& info)
 {
