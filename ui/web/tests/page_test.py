@@ -224,11 +224,19 @@ class PageTest(unittest.TestCase):
                 edit1.send_keys(Keys.ENTER)
                 self.assert_result(held, mode)
 
-    def test_lone_surrogate_reaches_the_conversion(self):
-        self.js("document.getElementById('edit1').value = 'x^{\\uD800}{{y}}\\uDC00';")
-        self.element("rbNone").click()
-        self.element("button1").click()
-        self.assert_result("x^{\ud800}{{y}}\udc00", NONE)
+    def test_units_a_decoder_would_change_reach_the_conversion(self):
+        # Set by script: keyboards do not type these, and WebDriver's JSON cannot
+        # carry a lone surrogate.
+        for name, script_literal, text in (
+                ("lone surrogates", "x^{\\uD800}{{y}}\\uDC00", "x^{\ud800}{{y}}\udc00"),
+                ("leading U+FEFF", "\\uFEFF{{a}}", "\ufeff{{a}}"),
+                ("NUL", "{{a}}\\u0000{b}", "{{a}}\0{b}")):
+            with self.subTest(name):
+                self.js(f"document.getElementById('edit1').value = '{script_literal}';")
+                self.assertEqual(self.value("edit1"), text)
+                self.element("rbNone").click()
+                self.element("button1").click()
+                self.assert_result(text, NONE)
 
     def test_next_conversion_replaces_everything(self):
         self.element("button1").click()
