@@ -174,6 +174,18 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.selection("edit1"), [0, len(SAMPLE), len(SAMPLE)])
         self.assertTrue(self.js("return document.documentElement.lang"))
 
+    def test_tab_order_follows_the_window(self):
+        order = []
+        for _ in range(3):
+            self.driver.switch_to.active_element.send_keys(Keys.TAB)
+            order.append(self.focused())
+        # Only the checked radio button is a tab stop.
+        self.assertEqual(order, ["rbEq", "button1", "memo1"])
+        self.element("rbS").click()
+        self.element("memo1").send_keys(Keys.SHIFT, Keys.TAB)
+        self.element("button1").send_keys(Keys.SHIFT, Keys.TAB)
+        self.assertEqual(self.focused(), "rbS")
+
     def test_screen_readers_get_names_and_descriptions(self):
         tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
 
