@@ -118,5 +118,8 @@
   document.documentElement.dataset.ready = "true";
   performance.mark("tamblix-ready");
 })().catch((error) => {
+  // Without the module there is nothing to convert with: say why where the
+  // result would go, as the browser words it.
   console.error("Tamblix could not start:", error);
+  document.getElementById("memo1").value = String(error);
 });

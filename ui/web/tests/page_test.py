@@ -302,6 +302,18 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(overflow, [])
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
+    def test_a_browser_without_webassembly_is_told_why(self):
+        self.expect_console_errors = True
+        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                             {"source": "delete window.WebAssembly;"})
+        try:
+            self.driver.get(PAGE.as_uri())
+            WebDriverWait(self.driver, 20).until(lambda d: self.value("memo1"))
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
+        self.assertIn("WebAssembly", self.value("memo1"))
+        self.assertFalse(self.element("button1").is_enabled())
+
     def test_policy_forbids_every_connection(self):
         self.expect_console_errors = True
         policy = self.driver.find_element(
