@@ -260,6 +260,19 @@ class PageTest(unittest.TestCase):
         self.element("rbNone").send_keys(Keys.ENTER)  # Enter on a radio button converts
         self.assert_result(SAMPLE, NONE)
 
+    def test_enter_that_ends_a_composition_is_the_input_methods(self):
+        # Chinese is typed through an input method, whose Enter commits the
+        # candidate; the events are the browser's during a composition.
+        instructions = self.value("memo1")
+        for name, init, converts in (
+                ("composing", "{key: 'Enter', isComposing: true}", False),
+                ("keyCode 229", "{key: 'Enter', keyCode: 229}", False),
+                ("plain Enter", "{key: 'Enter', cancelable: true}", True)):
+            with self.subTest(name):
+                self.js("document.getElementById('edit1').dispatchEvent("
+                        f"new KeyboardEvent('keydown', {init}));")
+                self.assertEqual(self.value("memo1") != instructions, converts)
+
     def test_clicks_into_the_input(self):
         edit1 = self.element("edit1")
         length = len(SAMPLE)
