@@ -6,9 +6,9 @@ set(CMAKE_CXX_COMPILER clang++-14)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(TAMBLIX_WASM ON)
 
-# Only wasm32-wasi headers: never the host's /usr/include, which clang would
-# otherwise search after wasi-libc's.
-# The compile flags reach the link line too, where clang ignores them.
+# Only the wasm32-wasi headers, never the host's /usr/include, which clang
+# would search after wasi-libc's. These flags reach the link line too, where
+# clang ignores them; without exceptions, a failed allocation traps.
 set(CMAKE_CXX_FLAGS_INIT "-nostdlibinc -nostdinc++ -fno-exceptions -Wno-unused-command-line-argument")
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
   /usr/lib/llvm-14/include/wasm32-wasi/c++/v1 /usr/include/wasm32-wasi)
