@@ -216,7 +216,7 @@ class PageTest(unittest.TestCase):
             # name, text, radio, how it arrives
             ("typed", r"x_{{1}}\user2 + {{y}}", DOLLAR, "type"),
             ("CR LF inside", "\\[\r\n{{a}}\r\n+ {b}\n- c\n\\]", DOUBLE_DOLLAR, "paste"),
-            ("Chinese with a surrogate pair", "面积 {{S}} = \U0001D465^{{2}} \\user1（平方米）",
+            ("Chinese with surrogate pairs", "\U00020BB7面积 {{S}} = \U0001D465^{{2}} \\user1（平方米）",
              EQUATION, "paste"),
             ("200,000 characters",
              ("\\[{{x_{1}}^{2}} + {\\user1 y} - " * 8000)[:200000], EQUATION, "paste"),
