@@ -121,6 +121,7 @@ protected:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
         std::vector<char*> argv;
+        argv.reserve(kCommand.size() + args.size() + 1);
         for (const char* word : kCommand)
             argv.push_back(const_cast<char*>(word));
         for (const std::string& arg : args)
