@@ -5,6 +5,7 @@
 #include "surplus_braces.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tamblix {
 namespace {
@@ -134,6 +135,57 @@ private:
 };
 
 template <class Char>
+bool IsSpace(Char c)
+{
+    return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n');
+}
+
+template <class Char>
+bool IsLineBreak(Char c)
+{
+    return c == Char('\r') || c == Char('\n');
+}
+
+// Where the body starts and ends once the whitespace at either edge is left
+// out, as far as that whitespace holds a line break: inside the math, a blank
+// line ends the paragraph and LaTeX stops with "Missing $ inserted".
+template <class Char>
+std::pair<Char*, Char*> TrimLineBreakEdges(Char* from, Char* to)
+{
+    Char* first = from;
+    bool brokenLine = false;
+    for (; first != to && IsSpace(*first); ++first)
+        brokenLine = brokenLine || IsLineBreak(*first);
+    if (brokenLine)
+        from = first;
+    Char* last = to;
+    brokenLine = false;
+    for (; last != from && IsSpace(last[-1]); --last)
+        brokenLine = brokenLine || IsLineBreak(last[-1]);
+    if (brokenLine)
+        to = last;
+    return {from, to};
+}
+
+// Whether the text's last line holds a TeX comment: a "%" behind an even
+// number of backslashes ("\%" is a line break and a comment, "\%" escaped
+// once more is a percent sign). Only the last line is read.
+template <class Char>
+bool LastLineHasComment(const Char* from, const Char* to)
+{
+    const Char* line = to;
+    while (line != from && !IsLineBreak(line[-1]))
+        --line;
+    std::size_t backslashes = 0;
+    for (; line != to; ++line) {
+        if (*line == Char('%') && backslashes % 2 == 0)
+            return true;
+        backslashes = *line == Char('\\') ? backslashes + 1 : 0;
+    }
+    return false;
+}
+
+template <class Char>
 std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> text, WrapMode mode)
 {
     using T = Texts<Char>;
@@ -165,10 +217,14 @@ std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> text, Wr
 
     // Surplus braces are left out while the delimiters are removed, straight
     // into the wrapped result. Only backslashes and dropped braces need a look.
-    std::basic_string<Char> result(before.size() + text.size() + after.size(), Char());
+    // The room for a line break is for a closing "$" behind a comment.
+    const std::size_t kRoomForLineBreak = 2;
+    std::basic_string<Char> result(before.size() + text.size() + kRoomForLineBreak + after.size(),
+                                   Char());
     Char* const start = result.data();
     std::copy(before.begin(), before.end(), start);
-    DelimiterFilter<Char> filter(start + before.size());
+    Char* const body = start + before.size();
+    DelimiterFilter<Char> filter(body);
     const Char* const units = text.data();
     detail::Walk(
         text.size(),
@@ -181,7 +237,17 @@ std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> text, Wr
             if (units[i] == Char('\\')) // otherwise a dropped brace
                 filter.put(units[i]);
         });
-    Char* const end = filter.finish();
+    Char* end = filter.finish();
+
+    if (mode != WrapMode::wmNone) {
+        const auto [from, to] = TrimLineBreakEdges<Char>(body, end);
+        end = from == body ? to : std::copy(from, to, body); // a leading line break went
+        // The equation's closing part starts on a line of its own already.
+        if (after.front() == Char('$') && LastLineHasComment<Char>(body, end)) {
+            *end++ = Char('\r');
+            *end++ = Char('\n');
+        }
+    }
     std::copy(after.begin(), after.end(), end);
     result.resize(static_cast<std::size_t>(end - start) + after.size());
     return result;

@@ -6,6 +6,7 @@
 #include "conversion.h"
 #include "unit_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tamblix {
 namespace {
@@ -20,12 +22,14 @@ namespace {
 // The model is quadratic; longer inputs get the property checks only.
 constexpr std::size_t kMaxModelledUnits = 2048;
 
-constexpr std::array<WrapMode, 4> kModes{WrapMode::wmEquation, WrapMode::wmDoubleDollar,
-                                         WrapMode::wmDollar, WrapMode::wmNone};
+// wmNone first: the wrapped results are checked against it.
+constexpr std::array<WrapMode, 4> kModes{WrapMode::wmNone, WrapMode::wmEquation,
+                                         WrapMode::wmDoubleDollar, WrapMode::wmDollar};
 
 // The only units a step may delete: braces, and those of "\user1", "\user2", "\[", "\]".
 constexpr std::string_view kBraceUnits = "{}";
 constexpr std::string_view kDeletableUnits = "{}\\user12[]";
+constexpr std::string_view kSpaceUnits = " \t\r\n";
 
 struct Wrapper {
     std::string_view before;
@@ -102,20 +106,64 @@ void CheckBraces(std::basic_string_view<Char> text, std::basic_string_view<Char>
             "RemoveSurplusBraces deleted braces other than in pairs");
 }
 
+// The whitespace run at one edge of text: its length, and whether it holds a line break.
+template <class Char>
+std::pair<std::size_t, bool> EdgeRun(std::basic_string_view<Char> text, bool atStart)
+{
+    std::size_t length = 0;
+    bool lineBreak = false;
+    while (length < text.size()) {
+        const Char c = atStart ? text[length] : text[text.size() - 1 - length];
+        if (!IsOneOf(c, kSpaceUnits))
+            break;
+        lineBreak = lineBreak || IsOneOf(c, "\r\n");
+        ++length;
+    }
+    return {length, lineBreak};
+}
+
+template <class Char>
+bool AllSpace(std::basic_string_view<Char> text)
+{
+    return EdgeRun(text, true).first == text.size();
+}
+
+// Without a wrapper, the output is the input less deletable units. With one,
+// the body is that same unwrapped output, less at most each edge's whole
+// whitespace run, so that no line break is left at either edge; a closing
+// "$" may stand on a line of its own behind a comment.
 template <class Char>
 void CheckConversion(std::basic_string_view<Char> text, std::basic_string_view<Char> out,
-                     WrapMode mode)
+                     WrapMode mode, std::basic_string_view<Char> unwrapped)
 {
     const Wrapper wrapper = WrapperOf(mode);
     const std::basic_string<Char> before = Widen<Char>(wrapper.before);
     const std::basic_string<Char> after = Widen<Char>(wrapper.after);
-    Require(out.size() <= text.size() + before.size() + after.size(),
+    Require(out.size() <= text.size() + before.size() + after.size() + 2,
             "ConvertFormula grew the text");
     Require(out.starts_with(before) && out.ends_with(after), "ConvertFormula broke the wrapper");
-    const std::basic_string_view<Char> body =
+    std::basic_string_view<Char> body =
         out.substr(before.size(), out.size() - before.size() - after.size());
-    Require(KeepsAllBut(text, body, kDeletableUnits),
-            "ConvertFormula deleted a unit that no step deletes");
+    if (mode == WrapMode::wmNone) {
+        Require(KeepsAllBut(text, body, kDeletableUnits),
+                "ConvertFormula deleted a unit that no step deletes");
+        return;
+    }
+    if (wrapper.after.starts_with('$') && body.ends_with(Widen<Char>("\r\n"))) {
+        body.remove_suffix(2);
+        Require(Count(body.substr(body.find_last_of(Widen<Char>("\r\n")) + 1), '%') > 0,
+                "ConvertFormula put a closing \"$\" on a new line without a comment");
+    }
+    Require(!EdgeRun(body, true).second && !EdgeRun(body, false).second,
+            "ConvertFormula left a line break at an edge inside the wrapper");
+    const std::size_t leading = EdgeRun(unwrapped, true).first;
+    bool trimmedOnly = false;
+    for (const std::size_t from : {std::size_t{0}, leading}) {
+        trimmedOnly = trimmedOnly
+            || (unwrapped.substr(from).starts_with(body)
+                && AllSpace(unwrapped.substr(std::min(unwrapped.size(), from + body.size()))));
+    }
+    Require(trimmedOnly, "ConvertFormula changed the wrapped text beyond its edge whitespace");
 }
 
 // RemoveSurplusBraces first, then ConvertFormula in each of kModes.
@@ -134,7 +182,7 @@ Results<Char> CheckAll(std::basic_string_view<Char> text, bool againstModel)
                 "RemoveSurplusBraces differs from the model");
     for (std::size_t m = 0; m < kModes.size(); ++m) {
         results[m + 1] = ConvertFormula(text, kModes[m]);
-        CheckConversion<Char>(text, results[m + 1], kModes[m]);
+        CheckConversion<Char>(text, results[m + 1], kModes[m], results[1]);
         if (modelled)
             Require(results[m + 1] == oracle::ConvertFormula(text, kModes[m]),
                     "ConvertFormula differs from the model");

@@ -112,6 +112,37 @@ std::basic_string<Char> Widen(std::string_view ascii)
     return std::basic_string<Char>(ascii.begin(), ascii.end());
 }
 
+// The whitespace run at one edge goes when it holds a line break.
+template <class Char>
+void DropEdgeRunWithLineBreak(std::basic_string<Char>& text, bool atStart)
+{
+    const std::basic_string<Char> space = Widen<Char>(" \t\r\n");
+    const std::size_t edge = atStart ? text.find_first_not_of(space) : text.find_last_not_of(space);
+    const std::size_t runStart =
+        atStart ? 0 : (edge == std::basic_string<Char>::npos ? 0 : edge + 1);
+    const std::size_t runEnd =
+        atStart ? (edge == std::basic_string<Char>::npos ? text.size() : edge) : text.size();
+    const std::basic_string<Char> run = text.substr(runStart, runEnd - runStart);
+    if (run.find_first_of(Widen<Char>("\r\n")) != std::basic_string<Char>::npos)
+        text.erase(runStart, runEnd - runStart);
+}
+
+// Reads the last line from its start: a backslash escapes the unit after it,
+// and the first unescaped "%" starts a comment.
+template <class Char>
+bool LastLineHasComment(const std::basic_string<Char>& text)
+{
+    const std::size_t lineBreak = text.find_last_of(Widen<Char>("\r\n"));
+    const std::size_t lineStart = lineBreak == std::basic_string<Char>::npos ? 0 : lineBreak + 1;
+    for (std::size_t k = lineStart; k < text.size(); ++k) {
+        if (text[k] == Char('\\'))
+            ++k;
+        else if (text[k] == Char('%'))
+            return true;
+    }
+    return false;
+}
+
 template <class Char>
 std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> Input, WrapMode Mode)
 {
@@ -120,13 +151,20 @@ std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> Input, W
     text = RemoveSurplusBracesImpl<Char>(text);
     text = ReplaceAll<Char>(text, "\\[");
     text = ReplaceAll<Char>(text, "\\]");
+    if (Mode == WrapMode::wmNone)
+        return text;
+
+    DropEdgeRunWithLineBreak(text, true);
+    DropEdgeRunWithLineBreak(text, false);
+    const std::basic_string<Char> closingLine =
+        LastLineHasComment(text) ? Widen<Char>("\r\n") : std::basic_string<Char>();
     switch (Mode) {
     case WrapMode::wmEquation:
         return Widen<Char>("\\begin{equation}\r\n") + text + Widen<Char>("\r\n\\end{equation}");
     case WrapMode::wmDoubleDollar:
-        return Widen<Char>("$$") + text + Widen<Char>("$$");
+        return Widen<Char>("$$") + text + closingLine + Widen<Char>("$$");
     case WrapMode::wmDollar:
-        return Widen<Char>("$") + text + Widen<Char>("$");
+        return Widen<Char>("$") + text + closingLine + Widen<Char>("$");
     case WrapMode::wmNone:
         break;
     }

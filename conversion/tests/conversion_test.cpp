@@ -142,6 +142,74 @@ TEST(Wrapping, EmptyInputGivesTheBareWrapper)
     EXPECT_EQ(ConvertFormula(std::u16string_view(), WrapMode::wmNone), u"");
 }
 
+// What a wrapper does to the text's edges, so that the result compiles where
+// it is pasted: no blank line inside the math, no closing "$" in a comment.
+struct WrapCase {
+    const char* name;
+    std::string_view input;
+    WrapMode mode;
+    std::string_view expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const WrapCase& c)
+{
+    return os << c.name;
+}
+
+std::string WrapCaseName(const testing::TestParamInfo<WrapCase>& info)
+{
+    return info.param.name;
+}
+
+class WrappedEdges : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrappedEdges, GivesTheSameTextInBothEncodings)
+{
+    const WrapCase& c = GetParam();
+    EXPECT_EQ(ConvertFormula(c.input, c.mode), c.expected);
+    EXPECT_EQ(ConvertFormula(Widen(c.input), c.mode), Widen(c.expected));
+}
+
+constexpr std::string_view kTranslatorLine =
+    "% MathType!Translator!2!1!AMS LaTeX.tdl!TeX -- AMS-LaTeX!";
+
+const auto kWrappedEdges = std::to_array<WrapCase>({
+    {"TrailingLineBreakLeavesNoBlankLine", "\\[x\\]\r\n", WrapMode::wmEquation,
+     "\\begin{equation}\r\nx\r\n\\end{equation}"},
+    {"LineBreaksAtBothEdgesGo", "\n\\[x\\]\n", WrapMode::wmDollar, "$x$"},
+    {"EdgeRunGoesWholeWithItsSpaces", " \t\r\n \\[x\\] \r\n\t", WrapMode::wmDoubleDollar, "$$x$$"},
+    {"DelimitersOnTheirOwnLines", "\\[\r\nx\r\n\\]", WrapMode::wmEquation,
+     "\\begin{equation}\r\nx\r\n\\end{equation}"},
+    {"TrailingSpaceWithoutLineBreakStays", "\\[\\sqrt {{b^2} - 4ac} \\]", WrapMode::wmDollar,
+     "$\\sqrt {{b^2} - 4ac} $"},
+    {"LeadingSpaceWithoutLineBreakStays", " x", WrapMode::wmDollar, "$ x$"},
+    {"InnerLineBreaksStay", "\r\na\r\n\r\nb\r\n", WrapMode::wmDollar, "$a\r\n\r\nb$"},
+    {"OnlyLineBreaksGiveTheBareWrapper", "\r\n \n", WrapMode::wmDoubleDollar, "$$$$"},
+    {"NoneKeepsTheEdges", "\n\\[x\\] % c\r\n", WrapMode::wmNone, "\nx % c\r\n"},
+    {"CommentOnLastLineClosesOnANewLine", "x % note", WrapMode::wmDollar, "$x % note\r\n$"},
+    {"CommentBeforeTrailingSpacesClosesOnANewLine", "x %note  ", WrapMode::wmDoubleDollar,
+     "$$x %note  \r\n$$"},
+    {"CommentBehindTrimmedLineBreakClosesOnANewLine", "x\r\n% end\r\n", WrapMode::wmDollar,
+     "$x\r\n% end\r\n$"},
+    {"CommentOnEarlierLineOnly", "% first\r\nx", WrapMode::wmDollar, "$% first\r\nx$"},
+    {"EscapedPercentIsNoComment", "\\[50\\%\\]", WrapMode::wmDollar, "$50\\%$"},
+    {"LineBreakCommandThenComment", "a\\\\% c", WrapMode::wmDollar, "$a\\\\% c\r\n$"},
+    {"EscapedBackslashThenEscapedPercent", "a\\\\\\%", WrapMode::wmDollar, "$a\\\\\\%$"},
+    {"EquationNeedsNoExtraLineBreak", "x % c", WrapMode::wmEquation,
+     "\\begin{equation}\r\nx % c\r\n\\end{equation}"},
+});
+INSTANTIATE_TEST_SUITE_P(Edges, WrappedEdges, testing::ValuesIn(kWrappedEdges), WrapCaseName);
+
+TEST(Wrapping, EquationEditorCommentLinesStayAndTheMathCloses)
+{
+    const std::string input = std::string(kTranslatorLine) + "\r\n\\[x\\]\r\n% MathType!End!2!1!";
+    EXPECT_EQ(ConvertFormula(input, WrapMode::wmDollar),
+              "$" + std::string(kTranslatorLine) + "\r\nx\r\n% MathType!End!2!1!\r\n$");
+    EXPECT_EQ(ConvertFormula(input, WrapMode::wmEquation),
+              "\\begin{equation}\r\n" + std::string(kTranslatorLine)
+                  + "\r\nx\r\n% MathType!End!2!1!\r\n\\end{equation}");
+}
+
 TEST(PassThrough, KeepsCodeUnitsThatAreNotValidText)
 {
     // NUL, invalid UTF-8 and a lone surrogate are ordinary content.

@@ -20,7 +20,7 @@ struct Token {
 };
 
 // Whole patterns are in the mix too, so that the passes find something often.
-constexpr std::array<Token, 24> kAlphabet{{
+constexpr std::array<Token, 26> kAlphabet{{
     {"{", u"{"},
     {"{", u"{"},
     {"{", u"{"},
@@ -41,6 +41,8 @@ constexpr std::array<Token, 24> kAlphabet{{
     {" ", u" "},
     {"\r", u"\r"},
     {"\n", u"\n"},
+    {"\t", u"\t"},
+    {"%", u"%"},
     {"\xce\xb1", u"\u03b1"},
     {"\\user1", u"\\user1"},
     {"\\[", u"\\["},

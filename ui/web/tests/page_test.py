@@ -1,0 +1,350 @@
+#!/usr/bin/python3
+"""The page as a user meets it, in headless Chromium through chromedriver:
+clicks, typing, pasting, each wrapping, Enter; results checked against the
+native library through its helper, texts against ui/common/FormTexts.h.
+
+    page_test.py PAGE NATIVE_HELPER FORM_TEXTS_HEADER [unittest options]
+"""
+import json
+import pathlib
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+PAGE, HELPER, HEADER = (pathlib.Path(arg).resolve() for arg in sys.argv[1:4])
+EQUATION, DOUBLE_DOLLAR, DOLLAR, NONE = range(4)
+RADIOS = {EQUATION: "rbEq", DOUBLE_DOLLAR: "rbSS", DOLLAR: "rbS", NONE: "rbNone"}
+
+
+def units_of(text):
+    data = text.encode("utf-16-le", "surrogatepass")
+    return list(struct.unpack(f"<{len(data) // 2}H", data))
+
+
+def text_of(units):
+    return struct.pack(f"<{len(units)}H", *units).decode("utf-16-le", "surrogatepass")
+
+
+def native(text, mode):
+    """The library's own result, through the helper the differential test uses."""
+    units = units_of(text)
+    record = struct.pack(f"<II{len(units)}H", mode, len(units), *units)
+    out = subprocess.run([str(HELPER)], input=record, capture_output=True, check=True).stdout
+    (length,) = struct.unpack_from("<I", out)
+    return text_of(struct.unpack_from(f"<{length}H", out, 4))
+
+
+def as_shown(text):
+    """What a browser's text box holds: every CR LF and CR becomes LF."""
+    return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+def form_texts():
+    """The u"..." constants of the texts header, the instructions joined by LF."""
+    source = HEADER.read_text(encoding="utf-8")
+
+    def decode(body):
+        return re.sub(r"\\(u[0-9A-Fa-f]{4}|\\)",
+                      lambda m: "\\" if m[1] == "\\" else chr(int(m[1][1:], 16)), body)
+
+    texts = {name: decode(body) for name, body in re.findall(
+        r'constexpr std::u16string_view (k\w+) =\s*u"((?:[^"\\]|\\.)*)";', source)}
+    block = re.search(r"kInstructions\{(.*?)\};", source, re.S)[1]
+    texts["kInstructions"] = "\n".join(decode(b) for b in re.findall(r'u"((?:[^"\\]|\\.)*)"', block))
+    return texts
+
+
+TEXTS = form_texts()
+SAMPLE = TEXTS["kSampleFormula"]
+
+# Installed before the page's own script: records any use of the clipboard.
+CLIPBOARD_SPY = """
+window.__clipboardUses = [];
+const record = (name) => function () { window.__clipboardUses.push(name); };
+for (const name of ["writeText", "write", "readText", "read"]) {
+  if (navigator.clipboard) navigator.clipboard[name] = record("clipboard." + name);
+}
+document.execCommand = record("execCommand");
+for (const type of ["copy", "cut", "paste"]) {
+  document.addEventListener(type, record("on" + type), true);
+}
+"""
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.profile = tempfile.mkdtemp(prefix="tamblix-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--disable-dev-shm-usage", f"--user-data-dir={cls.profile}",
+                     "--window-size=710,480"):
+            options.add_argument(flag)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+        service = Service(executable_path="/usr/bin/chromedriver")
+        cls.driver = webdriver.Chrome(options=options, service=service)
+        cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": CLIPBOARD_SPY})
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+
+    def setUp(self):
+        self.driver.get_log("performance")  # the browser's own start, or the last test's
+        self.driver.get(PAGE.as_uri())
+        WebDriverWait(self.driver, 20).until(
+            lambda d: d.execute_script("return document.documentElement.dataset.ready === 'true'"))
+        self.expect_console_errors = False
+
+    def tearDown(self):
+        errors = [entry["message"] for entry in self.driver.get_log("browser")
+                  if entry["level"] == "SEVERE"]
+        if not self.expect_console_errors:
+            self.assertEqual(errors, [], "console errors")
+        # Every request but the page's own must have been stopped by the policy.
+        sent, blocked = {}, set()
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            params = message.get("params", {})
+            if message["method"] == "Network.requestWillBeSent":
+                sent[params["requestId"]] = params["request"]["url"]
+            elif message["method"] == "Network.loadingFailed" and params.get("blockedReason") == "csp":
+                blocked.add(params["requestId"])
+        requests = [url for request, url in sent.items() if request not in blocked
+                    and url != PAGE.as_uri() and not url.startswith("data:")]
+        self.assertEqual(requests, [], "network requests")
+        self.assertEqual(self.js("return window.__clipboardUses"), [], "clipboard used")
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def element(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def value(self, element_id):
+        """The box's text, lone surrogates included (a WebDriver string would lose them)."""
+        return text_of(self.js("const v = document.getElementById(arguments[0]).value;"
+                       "const u = []; for (let i = 0; i < v.length; ++i) u.push(v.charCodeAt(i));"
+                       "return u;", element_id))
+
+    def selection(self, element_id):
+        return self.js("const e = document.getElementById(arguments[0]);"
+                       "return [e.selectionStart, e.selectionEnd, e.value.length];", element_id)
+
+    def focused(self):
+        return self.js("return document.activeElement.id")
+
+    def paste(self, text):
+        """Text arriving as a paste does: inserted over the selection in one go."""
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
+
+    def assert_result(self, text, mode):
+        self.assertEqual(self.value("memo1"), as_shown(native(text, mode)))
+        self.assertEqual(self.focused(), "memo1")
+        length = len(units_of(self.value("memo1")))
+        self.assertEqual(self.selection("memo1"), [0, length, length])
+
+    def test_start_shows_the_windows_texts(self):
+        self.assertEqual(self.driver.title, TEXTS["kCaption"])
+        self.assertEqual(self.element("edit1").get_attribute("value"), SAMPLE)
+        self.assertEqual(self.value("memo1"), TEXTS["kInstructions"])
+        self.assertEqual(self.element("button1").text, TEXTS["kConvertCaption"])
+        radios = sorted(self.driver.find_elements(By.CSS_SELECTOR, "input[type=radio]"),
+                        key=lambda r: r.rect["x"])
+        self.assertEqual([r.find_element(By.XPATH, "..").text for r in radios],
+                         [TEXTS[k] for k in ("kEquationCaption", "kDoubleDollarCaption",
+                                             "kDollarCaption", "kNoneCaption")])
+        self.assertEqual([r.is_selected() for r in radios], [True, False, False, False])
+        # Start: the sample selected whole in the focused input box.
+        self.assertEqual(self.focused(), "edit1")
+        self.assertEqual(self.selection("edit1"), [0, len(SAMPLE), len(SAMPLE)])
+        self.assertTrue(self.js("return document.documentElement.lang"))
+
+    def test_tab_order_follows_the_window(self):
+        order = []
+        for _ in range(3):
+            self.driver.switch_to.active_element.send_keys(Keys.TAB)
+            order.append(self.focused())
+        # Only the checked radio button is a tab stop.
+        self.assertEqual(order, ["rbEq", "button1", "memo1"])
+        self.element("rbS").click()
+        self.element("memo1").send_keys(Keys.SHIFT, Keys.TAB)
+        self.element("button1").send_keys(Keys.SHIFT, Keys.TAB)
+        self.assertEqual(self.focused(), "rbS")
+
+    def test_screen_readers_get_names_and_descriptions(self):
+        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+
+        def named(role, name):
+            return [n for n in tree if n.get("role", {}).get("value") == role
+                    and n.get("name", {}).get("value") == name]
+
+        for name, description in (("kInputName", "kInputDescription"),
+                                  ("kResultName", "kResultDescription")):
+            boxes = named("textbox", TEXTS[name])
+            self.assertEqual(len(boxes), 1, name)
+            self.assertEqual(boxes[0]["description"]["value"], TEXTS[description])
+        for caption in ("kEquationCaption", "kDoubleDollarCaption", "kDollarCaption", "kNoneCaption"):
+            self.assertEqual(len(named("radio", TEXTS[caption])), 1, caption)
+        self.assertEqual(len(named("button", TEXTS["kConvertCaption"])), 1)
+
+    def test_sample_in_every_wrapping(self):
+        for mode, radio in RADIOS.items():
+            with self.subTest(radio=radio):
+                self.element(radio).click()
+                self.element("edit1").click()
+                self.element("edit1").send_keys(Keys.ENTER)
+                self.assert_result(SAMPLE, mode)
+                self.assertEqual(self.element("edit1").get_attribute("value"), SAMPLE)
+
+    def test_pasted_and_typed_formulas(self):
+        cases = [
+            # name, text, radio, how it arrives
+            ("typed", r"x_{{1}}\user2 + {{y}}", DOLLAR, "type"),
+            ("CR LF inside", "\\[\r\n{{a}}\r\n+ {b}\n- c\n\\]", DOUBLE_DOLLAR, "paste"),
+            ("Chinese with surrogate pairs", "\U00020BB7面积 {{S}} = \U0001D465^{{2}} \\user1（平方米）",
+             EQUATION, "paste"),
+            ("200,000 characters",
+             ("\\[{{x_{1}}^{2}} + {\\user1 y} - " * 8000)[:200000], EQUATION, "paste"),
+        ]
+        for name, text, mode, how in cases:
+            with self.subTest(name):
+                self.element(RADIOS[mode]).click()
+                edit1 = self.element("edit1")
+                edit1.click()  # the first click selects all: what arrives replaces it
+                if how == "type":
+                    edit1.send_keys(text)
+                else:
+                    self.paste(text)
+                held = self.value("edit1")
+                # The box keeps every unit, line breaks as the browser holds them.
+                self.assertEqual(held, as_shown(text))
+                edit1.send_keys(Keys.ENTER)
+                self.assert_result(held, mode)
+
+    def test_units_a_decoder_would_change_reach_the_conversion(self):
+        # Set by script: keyboards do not type these, and WebDriver's JSON cannot
+        # carry a lone surrogate.
+        for name, script_literal, text in (
+                ("lone surrogates", "x^{\\uD800}{{y}}\\uDC00", "x^{\ud800}{{y}}\udc00"),
+                ("leading U+FEFF", "\\uFEFF{{a}}", "\ufeff{{a}}"),
+                ("NUL", "{{a}}\\u0000{b}", "{{a}}\0{b}")):
+            with self.subTest(name):
+                self.js(f"document.getElementById('edit1').value = '{script_literal}';")
+                self.assertEqual(self.value("edit1"), text)
+                self.element("rbNone").click()
+                self.element("button1").click()
+                self.assert_result(text, NONE)
+
+    def test_next_conversion_replaces_everything(self):
+        self.element("button1").click()
+        memo1 = self.element("memo1")
+        memo1.send_keys(Keys.END, Keys.ENTER, "typed by the user")
+        # Enter in the result box is a line break, not a conversion.
+        self.assertIn("\ntyped by the user", memo1.get_attribute("value"))
+        self.element("rbNone").click()
+        self.element("rbNone").send_keys(Keys.ENTER)  # Enter on a radio button converts
+        self.assert_result(SAMPLE, NONE)
+
+    def test_enter_that_ends_a_composition_is_the_input_methods(self):
+        # Chinese is typed through an input method, whose Enter commits the
+        # candidate; the events are the browser's during a composition.
+        instructions = self.value("memo1")
+        for name, init, converts in (
+                ("composing", "{key: 'Enter', isComposing: true}", False),
+                ("keyCode 229", "{key: 'Enter', keyCode: 229}", False),
+                ("plain Enter", "{key: 'Enter', cancelable: true}", True)):
+            with self.subTest(name):
+                self.js("document.getElementById('edit1').dispatchEvent("
+                        f"new KeyboardEvent('keydown', {init}));")
+                self.assertEqual(self.value("memo1") != instructions, converts)
+
+    def test_clicks_into_the_input(self):
+        edit1 = self.element("edit1")
+        length = len(SAMPLE)
+        whole = [0, length, length]
+
+        def caret_placed():
+            start, end, _ = self.selection("edit1")
+            return start == end
+
+        edit1.click()
+        self.assertEqual(self.selection("edit1"), whole, "first click at start")
+        edit1.click()
+        self.assertTrue(caret_placed(), "second click places the caret")
+        self.element("memo1").click()
+        edit1.click()
+        self.assertEqual(self.selection("edit1"), whole, "first click after coming back")
+        edit1.click()
+        self.assertTrue(caret_placed())
+        # Entered by the keyboard, it selects all as well.
+        self.element("rbEq").send_keys(Keys.SHIFT, Keys.TAB)
+        self.assertEqual(self.focused(), "edit1")
+        self.assertEqual(self.selection("edit1"), whole, "entered by Shift+Tab")
+
+    def test_layout_fits_small_and_zoomed_screens(self):
+        for name, width, height in (("window's design size", 710, 338),
+                                    ("200% zoom of a 1280 x 800 screen", 640, 400),
+                                    ("phone", 360, 640)):
+            with self.subTest(name):
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                overflow = self.js("""
+                    const width = document.documentElement.clientWidth;
+                    const out = [];
+                    if (document.documentElement.scrollWidth > width) out.push('page');
+                    for (const e of document.querySelectorAll('textarea, button, label')) {
+                      const r = e.getBoundingClientRect();
+                      if (r.left < 0 || r.right > width || r.width === 0) out.push(e.id || e.textContent);
+                    }
+                    return out;""")
+                self.assertEqual(overflow, [])
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def test_a_browser_without_webassembly_is_told_why(self):
+        self.expect_console_errors = True
+        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                             {"source": "delete window.WebAssembly;"})
+        try:
+            self.driver.get(PAGE.as_uri())
+            WebDriverWait(self.driver, 20).until(lambda d: self.value("memo1"))
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
+        self.assertIn("WebAssembly", self.value("memo1"))
+        self.assertFalse(self.element("button1").is_enabled())
+
+    def test_policy_forbids_every_connection(self):
+        self.expect_console_errors = True
+        policy = self.driver.find_element(
+            By.CSS_SELECTOR, "meta[http-equiv=Content-Security-Policy]").get_attribute("content")
+        self.assertIn("default-src 'none'", policy)
+        outcome = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const blocked = [];
+            document.addEventListener('securitypolicyviolation',
+                                      (e) => blocked.push(e.effectiveDirective));
+            fetch('http://127.0.0.1:9/').then(() => 'fetched', () => 'refused').then((how) => {
+              new Image().src = 'http://127.0.0.1:9/image.png';
+              setTimeout(() => done([how, blocked]), 200);
+            });""")
+        self.assertEqual(outcome[0], "refused")
+        self.assertIn("connect-src", outcome[1])
+        self.assertIn("img-src", outcome[1])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
