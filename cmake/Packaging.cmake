@@ -10,9 +10,24 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "tex")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
+# The long description only: CPack puts the summary above it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "${PROJECT_DESCRIPTION}\n Tamblix takes a formula as an equation editor copies it in LaTeX, drops\n the markers and brace pairs that LaTeX editors reject or render badly,\n and wraps it in the math environment of your choice.\n The package also holds tamblix-convert, the same conversion as a\n command-line filter.")
+  "Tamblix takes a formula as an equation editor copies it in LaTeX, drops\nthe markers and brace pairs that LaTeX editors reject or render badly,\nand wraps it in the math environment of your choice.\nThe package also holds tamblix-convert, the same conversion as a\ncommand-line filter.")
 # The runtime libraries the programs link, found by dpkg-shlibdeps; never a -dev package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# What Debian asks of every package: its changelog and copyright under
+# /usr/share/doc/tamblix, compressed as dpkg would.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(debian_docs "${PROJECT_BINARY_DIR}/packaging/debian")
+  configure_file(packaging/debian/changelog.in "${debian_docs}/changelog" @ONLY)
+  add_custom_command(OUTPUT "${debian_docs}/changelog.gz"
+    COMMAND gzip -9nkf "${debian_docs}/changelog"
+    DEPENDS "${debian_docs}/changelog"
+    VERBATIM)
+  add_custom_target(debian_changelog ALL DEPENDS "${debian_docs}/changelog.gz")
+  install(FILES "${debian_docs}/changelog.gz" packaging/debian/copyright
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tamblix)
+endif()
 
 include(CPack)

@@ -12,6 +12,11 @@ function(tamblix_warnings target)
       -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
       -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
   endif()
+  # GCC 12 with optimisation takes "text" + std::string for an overlapping
+  # copy (GCC bug 105329); the aarch64 tests are built that way.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # The conversion is small and integer-heavy: it also gets the conversion warnings.

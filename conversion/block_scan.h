@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
+// TAMBLIX_FORCE_PORTABLE_SCAN lets x86-64 builds test the portable path.
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(TAMBLIX_FORCE_PORTABLE_SCAN)
 #include <emmintrin.h>
 #define TAMBLIX_HAVE_SSE2 1
 #endif

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,9 @@ std::string CaseName(const testing::TestParamInfo<Case>& info)
     return info.param.name;
 }
 
-constexpr const char* kTool = TAMBLIX_CONVERT_PATH;
+// The tool's path last, after the emulator that starts it in a cross build.
+constexpr std::array kCommand{TAMBLIX_CONVERT_COMMAND};
+constexpr const char* kTool = kCommand.back();
 constexpr std::string_view kSample = "\\[\\sqrt {{b^2} - 4ac} \\]";
 constexpr std::string_view kUsage = "usage: tamblix-convert [--wrap=MODE] [FILE]\n";
 
@@ -57,8 +60,12 @@ void WriteBytes(const fs::path& path, std::string_view bytes)
 
 std::string ReadBytes(const fs::path& path)
 {
+    // Not through istreambuf_iterator: GCC 12 at -O3 takes that for a null
+    // dereference.
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
 }
 
 class ConvertTool : public testing::Test {
@@ -113,7 +120,10 @@ protected:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-        std::vector<char*> argv{const_cast<char*>(kTool)};
+        std::vector<char*> argv;
+        argv.reserve(kCommand.size() + args.size() + 1);
+        for (const char* word : kCommand)
+            argv.push_back(const_cast<char*>(word));
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -129,7 +139,7 @@ protected:
 
         pid_t pid = 0;
         const int spawnError =
-            posix_spawn(&pid, kTool, &actions, &attributes, argv.data(), environ);
+            posix_spawn(&pid, kCommand.front(), &actions, &attributes, argv.data(), environ);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
