@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -142,8 +141,14 @@ void WriteBytes(const fs::path& path, std::string_view bytes)
 
 std::string ReadBytes(const fs::path& path)
 {
+    // Chunked rather than through istreambuf_iterator, which MinGW's GCC at
+    // -O3 warns about (a null pointer it cannot rule out).
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    std::vector<char> chunk(std::size_t{1} << 16);
+    while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0)
+        bytes.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    return bytes;
 }
 
 class ConvertTool : public testing::Test {
