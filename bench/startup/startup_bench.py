@@ -124,8 +124,8 @@ def main():
         t_window, t_floor = statistics.median(times[window]), statistics.median(times[floor])
         m_window, m_floor = statistics.median(memory[window]), statistics.median(memory[floor])
         print(f"| {window} | {t_window:.0f} ms | {t_window / t_floor:.2f}× | "
-              f"{m_window:.1f} MiB | {m_window / m_floor:.2f}× |")
-        print(f"| {floor} | {t_floor:.0f} ms | 1 | {m_floor:.1f} MiB | 1 |")
+              f"{m_window:.2f} MiB | {m_window / m_floor:.2f}× |")
+        print(f"| {floor} | {t_floor:.0f} ms | 1 | {m_floor:.2f} MiB | 1 |")
 
 
 if __name__ == "__main__":
