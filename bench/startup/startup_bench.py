@@ -117,15 +117,20 @@ def main():
                 memory[label].append(peak)
         print(f"round {round_number}/{args.rounds} done", file=sys.stderr)
 
-    print(f"| Program | start to window mapped (median of {args.rounds}) | ratio | "
-          f"peak memory (median) | ratio |")
+    def spread(values, unit, digits):
+        return (f"{statistics.median(values):.{digits}f} {unit} "
+                f"({min(values):.{digits}f}–{max(values):.{digits}f})")
+
+    print(f"| Program | start to window mapped, median of {args.rounds} (range) | ratio | "
+          f"peak memory, median (range) | ratio |")
     print("|---|---:|---:|---:|---:|")
     for (window, _), (floor, _) in zip(programs[0::2], programs[1::2]):
-        t_window, t_floor = statistics.median(times[window]), statistics.median(times[floor])
-        m_window, m_floor = statistics.median(memory[window]), statistics.median(memory[floor])
-        print(f"| {window} | {t_window:.0f} ms | {t_window / t_floor:.2f}× | "
-              f"{m_window:.2f} MiB | {m_window / m_floor:.2f}× |")
-        print(f"| {floor} | {t_floor:.0f} ms | 1 | {m_floor:.2f} MiB | 1 |")
+        t_ratio = statistics.median(times[window]) / statistics.median(times[floor])
+        m_ratio = statistics.median(memory[window]) / statistics.median(memory[floor])
+        print(f"| {window} | {spread(times[window], 'ms', 0)} | {t_ratio:.2f}× | "
+              f"{spread(memory[window], 'MiB', 2)} | {m_ratio:.2f}× |")
+        print(f"| {floor} | {spread(times[floor], 'ms', 0)} | 1 | "
+              f"{spread(memory[floor], 'MiB', 2)} | 1 |")
 
 
 if __name__ == "__main__":
