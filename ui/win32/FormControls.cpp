@@ -1,0 +1,190 @@
+#include "FormControls.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <cwchar>
+
+namespace {
+
+bool IsInWindow(HWND window, HWND root)
+{
+    return window != nullptr && GetAncestor(window, GA_ROOT) == root;
+}
+
+LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case DM_GETDEFID:
+        return SendMessageW(GetParent(panel), message, wparam, lparam);
+    case WM_CLOSE:
+        // A multi-line edit asks its parent to close on Esc, taking the parent
+        // for a dialog; a panel is no dialog and stays.
+        return 0;
+    default:
+        return DefWindowProcW(panel, message, wparam, lparam);
+    }
+}
+
+LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR /*id*/,
+                          DWORD_PTR /*data*/)
+{
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(memo, MemoProc, 1);
+    LRESULT result = DefSubclassProc(memo, message, wparam, lparam);
+    if (message == WM_GETDLGCODE) {
+        const auto* key = reinterpret_cast<const MSG*>(lparam);
+        if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB
+            && GetKeyState(VK_CONTROL) >= 0)
+            result &= ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_WANTTAB);
+    }
+    return result;
+}
+
+} // namespace
+
+void LeaveTabToTheForm(HWND memo)
+{
+    SetWindowSubclass(memo, MemoProc, 1, 0);
+}
+
+void RegisterPanelClass(HINSTANCE instance)
+{
+    WNDCLASSEXW panel{};
+    panel.cbSize = sizeof panel;
+    panel.lpfnWndProc = PanelProc;
+    panel.hInstance = instance;
+    panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    panel.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    panel.lpszClassName = kPanelClass;
+    RegisterClassExW(&panel); // fails harmlessly when it is already registered
+}
+
+void DispatchFormMessage(HWND form, MSG& msg)
+{
+    if (form != nullptr && IsDialogMessageW(form, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+std::wstring WindowText(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+TFont::~TFont()
+{
+    if (font_ != nullptr)
+        DeleteObject(font_);
+}
+
+void TFont::Create(const wchar_t* face, int points, UINT dpi)
+{
+    const HFONT font =
+        CreateFontW(-MulDiv(points, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                    FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+    if (font_ != nullptr)
+        DeleteObject(font_);
+    font_ = font;
+}
+
+void TEdit::Attach(HWND edit)
+{
+    SetWindowSubclass(edit, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK TEdit::Proc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR /*id*/,
+                             DWORD_PTR self)
+{
+    return reinterpret_cast<TEdit*>(self)->Handle(edit, message, wparam, lparam);
+}
+
+LRESULT TEdit::Handle(HWND edit, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        // The box takes the focus inside its own button-down handling.
+        mouseEntry_ = true;
+        const LRESULT result = DefSubclassProc(edit, message, wparam, lparam);
+        mouseEntry_ = false;
+        if (message == WM_LBUTTONDOWN)
+            pressed_ = true;
+        return result;
+    }
+    case WM_LBUTTONUP: {
+        const LRESULT result = DefSubclassProc(edit, message, wparam, lparam);
+        RECT client{};
+        GetClientRect(edit, &client);
+        const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        const bool click = pressed_ && PtInRect(&client, at);
+        pressed_ = false;
+        if (click && OnClick)
+            OnClick();
+        return result;
+    }
+    case WM_SETFOCUS: {
+        const LRESULT result = DefSubclassProc(edit, message, wparam, lparam);
+        const bool returning =
+            away_ && !IsInWindow(reinterpret_cast<HWND>(wparam), GetAncestor(edit, GA_ROOT));
+        away_ = false;
+        // A mouse click places the caret; every other way in selects the whole text.
+        if (!mouseEntry_ && !returning)
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+        return result;
+    }
+    case WM_KILLFOCUS: {
+        const LRESULT result = DefSubclassProc(edit, message, wparam, lparam);
+        pressed_ = false;
+        away_ = !IsInWindow(reinterpret_cast<HWND>(wparam), GetAncestor(edit, GA_ROOT));
+        if (!away_ && OnExit)
+            OnExit();
+        return result;
+    }
+    case WM_PASTE:
+        PasteWholeText(edit);
+        return 0;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(edit, Proc, 1);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(edit, message, wparam, lparam);
+}
+
+// A single-line edit box pastes only the first line of a text; an equation
+// editor may put a comment line first, so the box takes the text whole.
+void TEdit::PasteWholeText(HWND edit)
+{
+    if ((GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY) != 0)
+        return;
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(edit))
+        return;
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data)); units != nullptr) {
+            // The text ends at its NUL or at the end of the block, whichever is first.
+            const std::size_t capacity = GlobalSize(data) / sizeof(wchar_t);
+            std::size_t length = 0;
+            while (length < capacity && units[length] != L'\0')
+                ++length;
+            text.assign(units, length);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}

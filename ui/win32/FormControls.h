@@ -1,0 +1,68 @@
+// What the window needs from Win32 beyond the stock controls: borderless
+// panels that pass their children's notifications on to the form, an edit box
+// with click and exit events that selects its whole text when it is entered
+// other than by a mouse click and pastes the whole clipboard text, a font with
+// one owner, and the message dispatch that gives the form a dialog's keyboard
+// (Tab, arrows in a radio group, Enter for the default button).
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// The window class of the panels: a plain button-face area that is part of
+// the form's keyboard navigation and hands WM_COMMAND, WM_NOTIFY, the colour
+// queries and DM_GETDEFID on to its parent, as a dialog's controls expect.
+inline constexpr const wchar_t* kPanelClass = L"TamblixPanel";
+void RegisterPanelClass(HINSTANCE instance);
+
+// One queued message through the form's keyboard handling, then to its window.
+void DispatchFormMessage(HWND form, MSG& msg);
+
+// The whole text of a window, unit for unit.
+std::wstring WindowText(HWND window);
+
+// A GDI font deleted with its owner.
+class TFont {
+public:
+    TFont() = default;
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+    ~TFont();
+
+    // face at the given size in points for a monitor of dpi dots per inch.
+    void Create(const wchar_t* face, int points, UINT dpi);
+    HFONT Handle() const { return font_; }
+
+private:
+    HFONT font_ = nullptr;
+};
+
+// A multi-line edit box in a form: Tab and Shift+Tab move the focus on, as
+// in every other control, instead of typing a tab; Enter stays a line break.
+void LeaveTabToTheForm(HWND memo);
+
+// A single-line edit box with the events a form handler needs. Attach
+// subclasses an existing EDIT control; the TEdit must outlive it.
+class TEdit {
+public:
+    void Attach(HWND edit);
+
+    // A left-button press and release inside the box, reported once the box
+    // has handled the release, as with a button's click.
+    std::function<void()> OnClick;
+    // The focus moved to another control of the same window. Switching to
+    // another window is no exit: the user comes straight back.
+    std::function<void()> OnExit;
+
+private:
+    static LRESULT CALLBACK Proc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                 DWORD_PTR self);
+    LRESULT Handle(HWND edit, UINT message, WPARAM wparam, LPARAM lparam);
+    void PasteWholeText(HWND edit);
+
+    bool mouseEntry_ = false; // the focus arrives with a mouse button press
+    bool pressed_ = false;
+    bool away_ = false; // lost the focus to another window
+};

@@ -1,0 +1,373 @@
+#include "UntMain.h"
+
+#include "FormTexts.h"
+#include "conversion.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// True while Edit1 has been selected whole by a click and has not lost the
+// focus since; the next click then places the caret.
+bool EditAllSelected = false;
+
+constexpr int kDesignWidth = 710;
+constexpr int kDesignHeight = 338;
+constexpr int kFontPoints = 8;
+constexpr const wchar_t* kFontFace = L"Tahoma";
+constexpr const wchar_t* kFormClass = L"TamblixForm1";
+constexpr int kFirstControlId = 100;
+
+// How a control takes its place inside its parent, as in the form designer:
+// alTop and alRight take a band off the parent's free area in description
+// order, alClient fills what is left inside its margins, alNone stays at its
+// bounds measured from the parent's top left corner.
+enum class TAlign { alNone, alTop, alRight, alClient };
+
+struct TBounds {
+    int left, top, width, height;
+};
+struct TMargins {
+    int left, top, right, bottom;
+};
+
+struct TControlDescription {
+    HWND TForm1::*field;
+    HWND TForm1::*parent; // nullptr: the form itself
+    const wchar_t* windowClass;
+    DWORD style;
+    DWORD exStyle;
+    TAlign align;
+    TBounds bounds; // at 96 dpi; alTop uses the height, alRight the width
+    TMargins margins;
+    std::u16string_view text;
+};
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+constexpr DWORD kPanel = kChild | WS_CLIPCHILDREN;
+constexpr DWORD kRadio = kChild | BS_AUTORADIOBUTTON;
+constexpr TMargins kNoMargins{0, 0, 0, 0};
+
+// The form's description. Order is creation order, and so the tab order among
+// the controls of one parent. Memo1's text is joined from the instructions.
+// clang-format off
+const std::array<TControlDescription, 11> kForm1{{
+    {&TForm1::Panel1, nullptr, kPanelClass, kPanel, WS_EX_CONTROLPARENT,
+        TAlign::alTop, {0, 0, 0, 66}, kNoMargins, {}},
+    {&TForm1::Edit1, &TForm1::Panel1, WC_EDITW,
+        kChild | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+        TAlign::alClient, {}, {18, 18, 18, 5}, tamblix::form::kSampleFormula},
+    {&TForm1::Panel2, nullptr, kPanelClass, kPanel, WS_EX_CONTROLPARENT,
+        TAlign::alTop, {0, 0, 0, 47}, kNoMargins, {}},
+    {&TForm1::rbEq, &TForm1::Panel2, WC_BUTTONW, kRadio | WS_GROUP, 0,
+        TAlign::alNone, {19, 17, 113, 17}, kNoMargins, tamblix::form::kEquationCaption},
+    {&TForm1::rbNone, &TForm1::Panel2, WC_BUTTONW, kRadio, 0,
+        TAlign::alNone, {305, 17, 50, 17}, kNoMargins, tamblix::form::kNoneCaption},
+    {&TForm1::rbS, &TForm1::Panel2, WC_BUTTONW, kRadio, 0,
+        TAlign::alNone, {233, 17, 50, 17}, kNoMargins, tamblix::form::kDollarCaption},
+    {&TForm1::rbSS, &TForm1::Panel2, WC_BUTTONW, kRadio, 0,
+        TAlign::alNone, {154, 17, 57, 17}, kNoMargins, tamblix::form::kDoubleDollarCaption},
+    {&TForm1::Panel3, &TForm1::Panel2, kPanelClass, kPanel | WS_GROUP, WS_EX_CONTROLPARENT,
+        TAlign::alRight, {0, 0, 102, 0}, kNoMargins, {}},
+    {&TForm1::Button1, &TForm1::Panel3, WC_BUTTONW,
+        kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0,
+        TAlign::alNone, {0, 13, 84, 28}, kNoMargins, tamblix::form::kConvertCaption},
+    {&TForm1::Panel4, nullptr, kPanelClass, kPanel, WS_EX_CONTROLPARENT,
+        TAlign::alClient, {}, kNoMargins, {}},
+    {&TForm1::Memo1, &TForm1::Panel4, WC_EDITW,
+        kChild | WS_TABSTOP | WS_GROUP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+        WS_EX_CLIENTEDGE, TAlign::alClient, {}, {18, 8, 18, 18}, {}},
+}};
+// clang-format on
+
+std::wstring ToWide(std::u16string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::wstring InstructionsText()
+{
+    std::wstring text;
+    for (std::size_t i = 0; i < tamblix::form::kInstructions.size(); ++i) {
+        if (i != 0)
+            text += L"\r\n";
+        text += ToWide(tamblix::form::kInstructions[i]);
+    }
+    return text;
+}
+
+int ControlId(std::size_t index)
+{
+    return kFirstControlId + static_cast<int>(index);
+}
+
+} // namespace
+
+TForm1::TForm1(HINSTANCE instance)
+{
+    RegisterPanelClass(instance);
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof form;
+    form.lpfnWndProc = Proc;
+    form.hInstance = instance;
+    form.hIcon = LoadIconW(instance, L"MAINICON");
+    form.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), 0));
+    form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    form.lpszClassName = kFormClass;
+    RegisterClassExW(&form);
+
+    // Without WS_CLIPCHILDREN the children vanish when the window grows.
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
+    CreateWindowExW(exStyle, kFormClass, ToWide(tamblix::form::kCaption).c_str(), style,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                    instance, this);
+    if (handle_ == nullptr)
+        return;
+
+    dpi_ = GetDpiForWindow(handle_);
+    font_.Create(kFontFace, kFontPoints, dpi_);
+    CreateControls(instance);
+    focused_ = Edit1;
+
+    RECT frame{0, 0, MulDiv(kDesignWidth, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI),
+               MulDiv(kDesignHeight, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI)};
+    AdjustWindowRectExForDpi(&frame, style, FALSE, exStyle, dpi_);
+    SetWindowPos(handle_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    LayOut();
+}
+
+TForm1::~TForm1()
+{
+    if (handle_ != nullptr)
+        DestroyWindow(handle_);
+}
+
+void TForm1::CreateControls(HINSTANCE instance)
+{
+    for (std::size_t i = 0; i < kForm1.size(); ++i) {
+        const TControlDescription& control = kForm1[i];
+        HWND parent = control.parent == nullptr ? handle_ : this->*control.parent;
+        const std::wstring text =
+            control.field == &TForm1::Memo1 ? InstructionsText() : ToWide(control.text);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a child's menu handle is its id
+        const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(i)));
+        this->*control.field =
+            CreateWindowExW(control.exStyle, control.windowClass, text.c_str(), control.style, 0, 0,
+                            0, 0, parent, id, instance, nullptr);
+    }
+    // Nothing the user pastes or types is cut off at 32,767 characters.
+    SendMessageW(Edit1, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(rbEq, BM_SETCHECK, BST_CHECKED, 0);
+    UpdateRadioTabStops();
+    ApplyFont();
+
+    edit1Events_.OnClick = [this] { Edit1Click(); };
+    edit1Events_.OnExit = [this] { Edit1Exit(); };
+    edit1Events_.Attach(Edit1);
+    LeaveTabToTheForm(Memo1);
+}
+
+LRESULT CALLBACK TForm1::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        form->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr)
+        return DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        form->handle_ = nullptr;
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    return form->Handle(message, wparam, lparam);
+}
+
+LRESULT TForm1::Handle(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        OnCommand(LOWORD(wparam), HIWORD(wparam));
+        return 0;
+    case DM_GETDEFID:
+        return MAKELRESULT(GetDlgCtrlID(Button1), DC_HASDEFID);
+    case WM_SIZE:
+        LayOut();
+        return 0;
+    case WM_ACTIVATE:
+        OnActivate(LOWORD(wparam) != WA_INACTIVE);
+        return 0;
+    case WM_SETFOCUS:
+        if (focused_ != nullptr)
+            SetFocus(focused_);
+        return 0;
+    case WM_DPICHANGED:
+        OnDpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(handle_, message, wparam, lparam);
+    }
+}
+
+void TForm1::OnCommand(int id, int code)
+{
+    if (code != BN_CLICKED)
+        return;
+    // Esc (IDCANCEL) and an Enter without a default button (IDOK) do nothing:
+    // unlike a dialog, the window has no cancel to perform.
+    if (id == GetDlgCtrlID(Button1)) {
+        Button1Click();
+    } else if (id == GetDlgCtrlID(rbEq) || id == GetDlgCtrlID(rbSS) || id == GetDlgCtrlID(rbS)
+               || id == GetDlgCtrlID(rbNone)) {
+        UpdateRadioTabStops();
+    }
+}
+
+// A top-level window that is not a dialog gives the focus back to nobody when
+// it is activated again; it is remembered here, as a dialog does.
+void TForm1::OnActivate(bool active)
+{
+    if (!active) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(handle_, focus))
+            focused_ = focus;
+        return;
+    }
+    if (focused_ != nullptr && IsWindow(focused_))
+        SetFocus(focused_);
+}
+
+void TForm1::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    dpi_ = dpi;
+    font_.Create(kFontFace, kFontPoints, dpi_);
+    ApplyFont();
+    SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    LayOut();
+}
+
+void TForm1::ApplyFont()
+{
+    for (const TControlDescription& control : kForm1)
+        SendMessageW(this->*control.field, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()),
+                     TRUE);
+}
+
+void TForm1::LayOut()
+{
+    const auto scale = [this](int size) {
+        return MulDiv(size, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+    };
+    // What is still free inside each control, for the controls it holds.
+    std::array<RECT, kForm1.size()> free{};
+    RECT formFree{};
+    GetClientRect(handle_, &formFree);
+
+    HDWP moves = BeginDeferWindowPos(static_cast<int>(kForm1.size()));
+    for (std::size_t i = 0; i < kForm1.size(); ++i) {
+        const TControlDescription& control = kForm1[i];
+        RECT* area = &formFree;
+        for (std::size_t p = 0; p < i && control.parent != nullptr; ++p)
+            if (kForm1[p].field == control.parent)
+                area = &free[p];
+
+        RECT place{};
+        switch (control.align) {
+        case TAlign::alTop:
+            place = {area->left, area->top, area->right,
+                     std::min(area->bottom, area->top + scale(control.bounds.height))};
+            area->top = place.bottom;
+            break;
+        case TAlign::alRight:
+            place = {std::max(area->left, area->right - scale(control.bounds.width)), area->top,
+                     area->right, area->bottom};
+            area->right = place.left;
+            break;
+        case TAlign::alClient:
+            place = {area->left + scale(control.margins.left),
+                     area->top + scale(control.margins.top),
+                     area->right - scale(control.margins.right),
+                     area->bottom - scale(control.margins.bottom)};
+            place.right = std::max(place.left, place.right);
+            place.bottom = std::max(place.top, place.bottom);
+            break;
+        case TAlign::alNone:
+            place = {scale(control.bounds.left), scale(control.bounds.top),
+                     scale(control.bounds.left + control.bounds.width),
+                     scale(control.bounds.top + control.bounds.height)};
+            break;
+        }
+        // Children are placed in their parent's coordinates, which start at 0, 0.
+        free[i] = {0, 0, place.right - place.left, place.bottom - place.top};
+        moves = DeferWindowPos(moves, this->*control.field, nullptr, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    EndDeferWindowPos(moves);
+}
+
+// Of an exclusive group, only the checked button is a tab stop; the arrow
+// keys move within the group.
+void TForm1::UpdateRadioTabStops()
+{
+    for (HWND radio : {rbEq, rbNone, rbS, rbSS}) {
+        const LONG_PTR style = GetWindowLongPtrW(radio, GWL_STYLE);
+        const bool checked = SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        SetWindowLongPtrW(radio, GWL_STYLE,
+                          checked ? (style | WS_TABSTOP)
+                                  : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
+    }
+}
+
+void TForm1::Button1Click()
+{
+    using tamblix::WrapMode;
+    const std::wstring text = WindowText(Edit1);
+    WrapMode mode = WrapMode::wmNone;
+    if (SendMessageW(rbEq, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        mode = WrapMode::wmEquation;
+    else if (SendMessageW(rbSS, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        mode = WrapMode::wmDoubleDollar;
+    else if (SendMessageW(rbS, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        mode = WrapMode::wmDollar;
+
+    // Copied unit for unit both ways: wchar_t and char16_t are both UTF-16
+    // here, and nothing is transcoded, so lone surrogates and every line
+    // break survive.
+    const std::u16string result =
+        tamblix::ConvertFormula(std::u16string(text.begin(), text.end()), mode);
+    SetWindowTextW(Memo1, ToWide(result).c_str());
+    SendMessageW(Memo1, EM_SETSEL, 0, -1);
+    SetFocus(Memo1);
+}
+
+void TForm1::Edit1Click()
+{
+    if (!EditAllSelected) {
+        SendMessageW(Edit1, EM_SETSEL, 0, -1);
+        EditAllSelected = true;
+    }
+}
+
+void TForm1::Edit1Exit()
+{
+    EditAllSelected = false;
+}

@@ -1,0 +1,57 @@
+// The main window, where the user's text meets the conversion: Button1Click
+// hands the whole of Edit1 and the checked wrapping to ConvertFormula and puts
+// the result into Memo1, selected and focused for copying. Edit1Click and
+// Edit1Exit make the first click into Edit1 select its whole text. The
+// controls, their places at 96 dpi and their texts come from the form's
+// description in UntMain.cpp; WM_SIZE and WM_DPICHANGED lay them out again.
+#pragma once
+
+#include "FormControls.h"
+
+#include <windows.h>
+
+class TForm1 {
+public:
+    // Creates the window and its controls, not yet shown.
+    explicit TForm1(HINSTANCE instance);
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+    ~TForm1();
+
+    HWND Handle() const { return handle_; }
+
+    // The controls, bound by name from the form's description; the window
+    // owns them.
+    HWND Edit1 = nullptr;
+    HWND Button1 = nullptr;
+    HWND Memo1 = nullptr;
+    HWND rbEq = nullptr;
+    HWND rbSS = nullptr;
+    HWND rbS = nullptr;
+    HWND rbNone = nullptr;
+    HWND Panel1 = nullptr;
+    HWND Panel2 = nullptr;
+    HWND Panel3 = nullptr;
+    HWND Panel4 = nullptr;
+
+private:
+    void Button1Click();
+    void Edit1Click();
+    void Edit1Exit();
+
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+    void CreateControls(HINSTANCE instance);
+    void OnCommand(int id, int code);
+    void OnActivate(bool active);
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    void ApplyFont();
+    void LayOut();
+    void UpdateRadioTabStops();
+
+    HWND handle_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    TFont font_;
+    TEdit edit1Events_;
+    HWND focused_ = nullptr; // the control to give the focus back to on activation
+};

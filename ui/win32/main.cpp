@@ -1,0 +1,29 @@
+// Start and end of the program: one window, one thread, no command line of its
+// own, nothing loaded at start or saved at the end. The manifest in the
+// resources asks for the version 6 common controls and per-monitor DPI
+// awareness v2.
+#include "UntMain.h"
+
+#include <commctrl.h>
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show)
+{
+    // 1. The common controls the form uses.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    // 2. and 3. The window, from its description; an unowned top-level window
+    // has its own taskbar button with the window's caption and icon.
+    TForm1 Form1(instance);
+    if (Form1.Handle() == nullptr)
+        return 1;
+    ShowWindow(Form1.Handle(), show);
+    UpdateWindow(Form1.Handle());
+
+    // 4. Closing the window ends the loop and the program.
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchFormMessage(Form1.Handle(), msg);
+    return static_cast<int>(msg.wParam);
+}
