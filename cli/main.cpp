@@ -75,7 +75,15 @@ std::wstring WideFromUtf8(std::string_view text)
 std::FILE* OpenForReading(const std::string& name)
 {
 #ifdef _WIN32
-    return _wfopen(WideFromUtf8(name).c_str(), L"rb");
+    const std::wstring wide = WideFromUtf8(name);
+    std::FILE* stream = _wfopen(wide.c_str(), L"rb");
+    // Windows refuses a directory as "permission denied"; say what it is.
+    if (stream == nullptr && errno == EACCES) {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            errno = EISDIR;
+    }
+    return stream;
 #else
     return std::fopen(name.c_str(), "rb");
 #endif
@@ -161,6 +169,18 @@ std::optional<std::string> ReadInput(const std::optional<std::string>& file)
     return text;
 }
 
+// The errno of a failed write. The Windows C runtime reports a pipe whose
+// reader has gone as EINVAL, which would blame the program's own call.
+int WriteError()
+{
+#ifdef _WIN32
+    const DWORD last = GetLastError();
+    if (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE)
+        return EPIPE;
+#endif
+    return errno;
+}
+
 // Writes text to standard output and closes it, so that an error the system
 // reports only on flush or close is still seen.
 bool WriteOutput(std::string_view text)
@@ -168,10 +188,10 @@ bool WriteOutput(std::string_view text)
     errno = 0;
     const std::size_t put = std::fwrite(text.data(), 1, text.size(), stdout);
     bool ok = put == text.size() && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-    int error = errno;
+    int error = WriteError();
     if (std::fclose(stdout) != 0 && ok) {
         ok = false;
-        error = errno;
+        error = WriteError();
     }
     if (!ok)
         Complain("cannot write standard output: " + Reason(error));

@@ -1,4 +1,5 @@
-# A Debian package of what `cmake --install` lays out: cpack -G DEB.
+# The packages of what `cmake --install` lays out: cpack -G DEB on Linux; on
+# Windows (the mingw preset) a zip and a per-user NSIS installer.
 set(CPACK_PACKAGE_NAME "tamblix")
 set(CPACK_PACKAGE_VENDOR "The Tamblix authors")
 set(CPACK_PACKAGE_CONTACT "The Tamblix authors <tamblix@users.noreply.github.com>")
@@ -28,6 +29,32 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_custom_target(debian_changelog ALL DEPENDS "${debian_docs}/changelog.gz")
   install(FILES "${debian_docs}/changelog.gz" packaging/debian/copyright
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tamblix)
+endif()
+
+if(WIN32)
+  set(CPACK_GENERATOR "ZIP;NSIS")
+  set(CPACK_PACKAGE_FILE_NAME "tamblix-${PROJECT_VERSION}-win64")
+  # Unpacked by Explorer into a folder named after the zip already.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "${PROJECT_NAME}")
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${PROJECT_NAME}")
+  set(CPACK_NSIS_DISPLAY_NAME "${PROJECT_NAME}")
+  set(CPACK_NSIS_URL_INFO_ABOUT "${PROJECT_HOMEPAGE_URL}")
+  set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/ui/platform/windows/tamblix.ico")
+  set(CPACK_NSIS_MUI_UNIICON "${CPACK_NSIS_MUI_ICON}")
+  # CPack's own template makes a 32-bit installer that asks for administrator
+  # rights; ours is found first on the module path.
+  list(PREPEND CMAKE_MODULE_PATH "${PROJECT_SOURCE_DIR}/packaging/windows")
+
+  # The read-mes and the licence in Notepad's line breaks.
+  set(windows_docs "${PROJECT_BINARY_DIR}/packaging")
+  configure_file(packaging/windows/README.txt.in ${windows_docs}/README.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  configure_file(packaging/windows/README.zh-CN.txt.in ${windows_docs}/README.zh-CN.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE ${windows_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${windows_docs}/README.txt ${windows_docs}/README.zh-CN.txt
+    ${windows_docs}/LICENSE.txt DESTINATION .)
 endif()
 
 include(CPack)

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""The window as a user drives it, under Wine on an X display.
+
+Starts tamblix.exe, and for each case: picks the wrapping, clicks into Edit1
+(the first click selects its text), pastes from the X clipboard, presses
+Enter, copies Memo1 back with Ctrl+A Ctrl+C, and compares the copy with what
+tamblix-convert.exe gives for the same text and mode. Wine turns CR LF into LF
+on its way out to the X clipboard and back, so line breaks are compared
+normalised; the exact units are the in-process tests' business.
+
+    paste_convert_copy.py WINDOW_EXE FILTER_EXE
+
+Needs DISPLAY and the Wine environment (scripts/wine-env), xdotool and xclip.
+Exit status 0 when every case matches.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+# Client coordinates at 96 dpi: the middle of Edit1, and of each radio
+# button's caption box in Panel2 (which starts 66 pixels down).
+EDIT1 = (355, 39)
+RADIO = {
+    "equation": (75, 91),
+    "double-dollar": (182, 91),
+    "dollar": (258, 91),
+    "none": (330, 91),
+}
+
+CASES = [
+    ("equation", "\\[\\sqrt {{b^2} - 4ac} \\user1\\]"),
+    # The equation editor can put a comment line first: all lines must arrive.
+    ("dollar", "% MathType!MTEF!2!1!+-\n\\[\\frac{{{q_a}{P_a}}}{2}\\]"),
+    ("double-dollar", "{}_{92}^{238}U \\text{{铀}}\\user2"),
+    ("none", "\\[\\left[ {\\begin{array}{*{20}{c}}\n{{a_{11}}}&{{a_{12}}}\n\\end{array}} \\right]\\]"),
+]
+
+
+def run(*args, **kwargs):
+    return subprocess.run(args, check=True, **kwargs)
+
+
+def xdotool(*args):
+    return run("xdotool", *args, capture_output=True, text=True).stdout.strip()
+
+
+def normalised(text):
+    return text.replace("\r\n", "\n")
+
+
+def wait_for_window(process, timeout=90):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            sys.exit(f"paste_convert_copy: the window program ended with {process.returncode}")
+        found = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Tamblix$"],
+            capture_output=True, text=True)
+        if found.stdout.split():
+            return found.stdout.split()[0]
+        time.sleep(0.2)
+    sys.exit("paste_convert_copy: no window named Tamblix came up")
+
+
+def click(window, point):
+    xdotool("mousemove", "--window", window, str(point[0]), str(point[1]))
+    xdotool("click", "1")
+    time.sleep(0.3)
+
+
+def keys(*names):
+    xdotool("key", "--clearmodifiers", *names)
+    time.sleep(0.3)
+
+
+def read_clipboard():
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                            capture_output=True, timeout=10)
+    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+
+def expected(filter_exe, text, mode, workdir):
+    # Through files: Wine's helper processes may keep a pipe open.
+    source = os.path.join(workdir, "in.tex")
+    target = os.path.join(workdir, "out.tex")
+    with open(source, "wb") as f:
+        f.write(text.encode("utf-8"))
+    with open(source, "rb") as stdin, open(target, "wb") as stdout:
+        subprocess.run(["wine", filter_exe, "--wrap=" + mode], stdin=stdin, stdout=stdout,
+                       check=True, timeout=120)
+    with open(target, "rb") as f:
+        return f.read().decode("utf-8")
+
+
+def convert_in_window(window, text, mode):
+    # xclip keeps serving the clipboard until the window takes it over.
+    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
+                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    owner.stdin.write(text.encode("utf-8"))
+    owner.stdin.close()
+    try:
+        deadline = time.monotonic() + 10
+        while read_clipboard() != text:
+            if time.monotonic() > deadline:
+                sys.exit("paste_convert_copy: xclip did not take the clipboard")
+            time.sleep(0.1)
+        click(window, RADIO[mode])
+        click(window, EDIT1)
+        keys("ctrl+v")
+        keys("Return")
+        # Memo1 has the focus now; the keys go to the window under the pointer.
+        keys("ctrl+a")
+        keys("ctrl+c")
+        deadline = time.monotonic() + 15
+        while True:
+            copied = read_clipboard()
+            if copied is not None and copied != text:
+                return copied
+            if time.monotonic() > deadline:
+                return copied
+            time.sleep(0.2)
+    finally:
+        owner.kill()
+        owner.wait()
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    window_exe, filter_exe = sys.argv[1], sys.argv[2]
+    failures = 0
+    with tempfile.TemporaryDirectory() as workdir:
+        log = open(os.path.join(workdir, "wine.log"), "wb")
+        process = subprocess.Popen(["wine", window_exe], stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=log)
+        try:
+            window = wait_for_window(process)
+            for mode, text in CASES:
+                want = expected(filter_exe, text, mode, workdir)
+                got = convert_in_window(window, text, mode)
+                if got is None or normalised(got) != normalised(want):
+                    failures += 1
+                    print(f"FAIL {mode}: pasted {text!r}\n  expected {want!r}\n  copied   {got!r}")
+                else:
+                    print(f"ok   {mode}: {normalised(got)!r}")
+        finally:
+            process.terminate()
+            try:
+                process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+            log.close()
+    print(f"paste_convert_copy: {len(CASES) - failures} of {len(CASES)} cases match")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
