@@ -296,6 +296,7 @@ Outcome ConvertTool::Run(const std::vector<std::string>& args, std::string_view 
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     std::vector<char*> argv;
+    argv.reserve(kEmulator.size() + 1 + args.size() + 1);
     for (const char* word : kEmulator)
         argv.push_back(const_cast<char*>(word));
     argv.push_back(const_cast<char*>(Tool().c_str()));
