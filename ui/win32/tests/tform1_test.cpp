@@ -85,14 +85,17 @@ std::wstring AccessibleText(HWND window,
     return result;
 }
 
-// Whether this system keeps annotations at all: Wine 8's oleacc answers
-// E_NOTIMPL to every IAccPropServices call.
-bool AnnotationsAreKept()
+// What setting an annotation on a scratch window answers: S_OK where the
+// system keeps annotations; Wine 8's oleacc answers E_NOTIMPL to every
+// IAccPropServices call.
+HRESULT TryAnnotation()
 {
     IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IAccPropServices, reinterpret_cast<void**>(&services))))
-        return false;
+    if (const HRESULT created =
+            CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IAccPropServices, reinterpret_cast<void**>(&services));
+        FAILED(created))
+        return created;
     const HWND probe =
         CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     const HRESULT set = services->SetHwndPropStr(probe, static_cast<DWORD>(OBJID_CLIENT),
@@ -101,7 +104,7 @@ bool AnnotationsAreKept()
     services->ClearHwndProps(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
     DestroyWindow(probe);
     services->Release();
-    return set != E_NOTIMPL;
+    return set;
 }
 
 class Form1Test : public ::testing::Test {
@@ -215,9 +218,11 @@ TEST_F(Form1Test, ShowsTheTextsOfTheForm)
 // The text boxes have no labels; screen readers announce the shared texts.
 TEST_F(Form1Test, TextBoxesHaveTheirAccessibleNamesAndDescriptions)
 {
-    if (!AnnotationsAreKept())
+    const HRESULT annotation = TryAnnotation();
+    if (annotation == E_NOTIMPL)
         GTEST_SKIP() << "Wine's oleacc does not implement IAccPropServices::SetHwndPropStr "
                         "(E_NOTIMPL), so no accessible name can be set here; checked on Windows";
+    ASSERT_EQ(annotation, S_OK);
     const struct {
         const char* control;
         HWND window;
