@@ -1,9 +1,14 @@
 #include "FormControls.h"
 
 #include <commctrl.h>
+// The accessibility GUIDs, defined here: the import and uuid libraries both
+// carry some of them.
+#include <initguid.h>
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -187,4 +192,40 @@ void TEdit::PasteWholeText(HWND edit)
     }
     CloseClipboard();
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+TAccessibleTexts::~TAccessibleTexts()
+{
+    Clear();
+    if (services_ != nullptr)
+        services_->Release();
+}
+
+void TAccessibleTexts::Set(HWND control, const std::wstring& name, const std::wstring& description)
+{
+    if (services_ == nullptr
+        && FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAccPropServices, reinterpret_cast<void**>(&services_)))) {
+        services_ = nullptr;
+        return;
+    }
+    // The service keeps copies of the strings.
+    services_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                              PROPID_ACC_NAME, name.c_str());
+    services_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                              PROPID_ACC_DESCRIPTION, description.c_str());
+    annotated_.push_back(control);
+}
+
+// The service holds annotations per window handle, and a handle is reused
+// once its window is gone: left behind, they would name some later window.
+void TAccessibleTexts::Clear()
+{
+    if (services_ == nullptr)
+        return;
+    const MSAAPROPID props[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+    for (HWND control : annotated_)
+        services_->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, props,
+                                  static_cast<int>(std::size(props)));
+    annotated_.clear();
 }

@@ -10,6 +10,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+struct IAccPropServices;
 
 // The window class of the panels: a plain button-face area that is part of
 // the form's keyboard navigation and hands WM_COMMAND, WM_NOTIFY, the colour
@@ -65,4 +68,24 @@ private:
     bool mouseEntry_ = false; // the focus arrives with a mouse button press
     bool pressed_ = false;
     bool away_ = false; // lost the focus to another window
+};
+
+// The name and description a screen reader announces for a control that has
+// no label of its own, set on the control's accessible object by dynamic
+// annotation. Needs COM on the thread; without it, or where the system has no
+// annotation service, the controls keep their default accessible texts.
+class TAccessibleTexts {
+public:
+    TAccessibleTexts() = default;
+    TAccessibleTexts(const TAccessibleTexts&) = delete;
+    TAccessibleTexts& operator=(const TAccessibleTexts&) = delete;
+    ~TAccessibleTexts();
+
+    void Set(HWND control, const std::wstring& name, const std::wstring& description);
+    // Takes the annotations back; call it while the controls still exist.
+    void Clear();
+
+private:
+    IAccPropServices* services_ = nullptr;
+    std::vector<HWND> annotated_;
 };

@@ -177,6 +177,12 @@ void TForm1::CreateControls(HINSTANCE instance)
     edit1Events_.OnExit = [this] { Edit1Exit(); };
     edit1Events_.Attach(Edit1);
     LeaveTabToTheForm(Memo1);
+
+    // The text boxes have no labels to take a name from.
+    accessibleTexts_.Set(Edit1, ToWide(tamblix::form::kInputName),
+                         ToWide(tamblix::form::kInputDescription));
+    accessibleTexts_.Set(Memo1, ToWide(tamblix::form::kResultName),
+                         ToWide(tamblix::form::kResultDescription));
 }
 
 LRESULT CALLBACK TForm1::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -219,6 +225,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wparam, LPARAM lparam)
         OnDpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
         return 0;
     case WM_DESTROY:
+        // The children are still there; they go after this.
+        accessibleTexts_.Clear();
         PostQuitMessage(0);
         return 0;
     default:

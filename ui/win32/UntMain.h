@@ -53,5 +53,6 @@ private:
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     TFont font_;
     TEdit edit1Events_;
+    TAccessibleTexts accessibleTexts_;
     HWND focused_ = nullptr; // the control to give the focus back to on activation
 };

@@ -5,13 +5,37 @@
 #include "UntMain.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <windows.h>
+
+namespace {
+
+// COM for the thread, apartment-threaded as a window's thread must be, until
+// after the window is gone.
+class TComApartment {
+public:
+    TComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    TComApartment(const TComApartment&) = delete;
+    TComApartment& operator=(const TComApartment&) = delete;
+    ~TComApartment()
+    {
+        if (initialised_)
+            CoUninitialize();
+    }
+
+private:
+    bool initialised_;
+};
+
+} // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show)
 {
     // 1. The common controls the form uses.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // The accessible names of the text boxes are set through COM.
+    const TComApartment com;
 
     // 2. and 3. The window, from its description; an unowned top-level window
     // has its own taskbar button with the window's caption and icon.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <initguid.h>
+#include <oleacc.h>
 #include <windows.h>
 
 #include <cstring>
@@ -62,10 +64,55 @@ void SetClipboardText(const std::wstring& text)
     CloseClipboard();
 }
 
+// The name or description of a window's own accessible object, as a screen
+// reader asks for it; empty when there is none.
+std::wstring AccessibleText(HWND window,
+                            HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*))
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible))))
+        return {};
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    std::wstring result;
+    if ((accessible->*get)(self, &text) == S_OK && text != nullptr)
+        result.assign(text, SysStringLen(text));
+    SysFreeString(text);
+    accessible->Release();
+    return result;
+}
+
+// What setting an annotation on a scratch window answers: S_OK where the
+// system keeps annotations; Wine 8's oleacc answers E_NOTIMPL to every
+// IAccPropServices call.
+HRESULT TryAnnotation()
+{
+    IAccPropServices* services = nullptr;
+    if (const HRESULT created =
+            CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IAccPropServices, reinterpret_cast<void**>(&services));
+        FAILED(created))
+        return created;
+    const HWND probe =
+        CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const HRESULT set = services->SetHwndPropStr(probe, static_cast<DWORD>(OBJID_CLIENT),
+                                                 CHILDID_SELF, PROPID_ACC_NAME, L"probe");
+    const MSAAPROPID name = PROPID_ACC_NAME;
+    services->ClearHwndProps(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
+    DestroyWindow(probe);
+    services->Release();
+    return set;
+}
+
 class Form1Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // As the program's thread: COM, apartment-threaded, before the window.
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
         form = std::make_unique<TForm1>(GetModuleHandleW(nullptr));
         ASSERT_NE(form->Handle(), nullptr) << "error " << GetLastError();
         ShowWindow(form->Handle(), SW_SHOW);
@@ -77,6 +124,7 @@ protected:
     {
         form.reset();
         Pump();
+        CoUninitialize();
     }
 
     // Everything queued, through the same dispatch as the program's loop.
@@ -165,6 +213,29 @@ TEST_F(Form1Test, ShowsTheTextsOfTheForm)
     for (const auto& c : cases)
         EXPECT_EQ(Text(c.window), c.text) << c.control;
     EXPECT_EQ(Text(form->Button1), L"\u4FEE\u6539");
+}
+
+// The text boxes have no labels; screen readers announce the shared texts.
+TEST_F(Form1Test, TextBoxesHaveTheirAccessibleNamesAndDescriptions)
+{
+    const HRESULT annotation = TryAnnotation();
+    if (annotation == E_NOTIMPL)
+        GTEST_SKIP() << "Wine's oleacc does not implement IAccPropServices::SetHwndPropStr "
+                        "(E_NOTIMPL), so no accessible name can be set here; checked on Windows";
+    ASSERT_EQ(annotation, S_OK);
+    const struct {
+        const char* control;
+        HWND window;
+        std::u16string_view name, description;
+    } cases[] = {
+        {"Edit1", form->Edit1, tamblix::form::kInputName, tamblix::form::kInputDescription},
+        {"Memo1", form->Memo1, tamblix::form::kResultName, tamblix::form::kResultDescription},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AccessibleText(c.window, &IAccessible::get_accName), Wide(c.name)) << c.control;
+        EXPECT_EQ(AccessibleText(c.window, &IAccessible::get_accDescription), Wide(c.description))
+            << c.control;
+    }
 }
 
 TEST_F(Form1Test, EveryControlUsesTahoma8AndTheWindowHasItsIcon)
