@@ -105,26 +105,51 @@ def convert_in_window(window, text, mode):
         deadline = time.monotonic() + 10
         while read_clipboard() != text:
             if time.monotonic() > deadline:
-                sys.exit("paste_convert_copy: xclip did not take the clipboard")
+                return None  # xclip did not take the clipboard
             time.sleep(0.1)
         click(window, RADIO[mode])
         click(window, EDIT1)
+        # Wine fetches the X clipboard while it pastes; on a busy machine that
+        # takes a while, so each step gets time to land before the next.
         keys("ctrl+v")
+        time.sleep(1)
         keys("Return")
+        time.sleep(1)
         # Memo1 has the focus now; the keys go to the window under the pointer.
-        keys("ctrl+a")
-        keys("ctrl+c")
+        # Copying again is harmless, so a copy that was too early is repeated.
         deadline = time.monotonic() + 15
         while True:
-            copied = read_clipboard()
-            if copied is not None and copied != text:
-                return copied
+            keys("ctrl+a")
+            keys("ctrl+c")
+            for _ in range(10):
+                copied = read_clipboard()
+                if copied is not None and copied != text:
+                    return copied
+                time.sleep(0.2)
             if time.monotonic() > deadline:
                 return copied
-            time.sleep(0.2)
     finally:
         owner.kill()
         owner.wait()
+
+
+def start_window(window_exe, log):
+    process = subprocess.Popen(["wine", window_exe], stdin=subprocess.DEVNULL,
+                               stdout=log, stderr=log)
+    return process, wait_for_window(process)
+
+
+def stop_window(process):
+    process.terminate()
+    try:
+        process.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    # Wine's clipboard bridge lives in the Wine server's session, not in the
+    # window; ending the session gives every case a fresh one.
+    subprocess.run(["wineserver", "-k"], check=False)
+    subprocess.run(["wineserver", "-w"], check=False)
 
 
 def main():
@@ -133,27 +158,29 @@ def main():
     window_exe, filter_exe = sys.argv[1], sys.argv[2]
     failures = 0
     with tempfile.TemporaryDirectory() as workdir:
-        log = open(os.path.join(workdir, "wine.log"), "wb")
-        process = subprocess.Popen(["wine", window_exe], stdin=subprocess.DEVNULL,
-                                   stdout=log, stderr=log)
-        try:
-            window = wait_for_window(process)
-            for mode, text in CASES:
-                want = expected(filter_exe, text, mode, workdir)
-                got = convert_in_window(window, text, mode)
+        # All before the window starts: another Wine program starting while the
+        # window is driven can take its focus away between two keys.
+        wants = [expected(filter_exe, text, mode, workdir) for mode, text in CASES]
+        with open(os.path.join(workdir, "wine.log"), "wb") as log:
+            for (mode, text), want in zip(CASES, wants):
+                # Under load, Wine's clipboard bridge to X can lose a round to
+                # xclip (seen with a window that had already converted once); the
+                # window's own handling is tested in process, so each case runs
+                # in a fresh window and Wine session, with a second go.
+                for attempt in range(2):
+                    process, window = start_window(window_exe, log)
+                    try:
+                        got = convert_in_window(window, text, mode)
+                    finally:
+                        stop_window(process)
+                    if got is not None and normalised(got) == normalised(want):
+                        break
+                    print(f"retry {mode}: the clipboard gave {got!r}")
                 if got is None or normalised(got) != normalised(want):
                     failures += 1
                     print(f"FAIL {mode}: pasted {text!r}\n  expected {want!r}\n  copied   {got!r}")
                 else:
                     print(f"ok   {mode}: {normalised(got)!r}")
-        finally:
-            process.terminate()
-            try:
-                process.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-            log.close()
     print(f"paste_convert_copy: {len(CASES) - failures} of {len(CASES)} cases match")
     return 1 if failures else 0
 
