@@ -25,7 +25,10 @@ enum class WrapMode {
 // The whole conversion: removes "\user1" and then "\user2", deletes surplus
 // brace pairs (see RemoveSurplusBraces), removes "\[" and then "\]", and
 // wraps the rest according to mode. Each removal is one left-to-right,
-// non-overlapping pass over the previous pass's result.
+// non-overlapping pass over the previous pass's result. So that the result
+// compiles where it is pasted, a wrapper also drops the whitespace at either
+// end of the text when it holds a line break, and "$" and "$$" close on a new
+// line when the last line holds a TeX comment; wmNone changes no edge.
 std::u16string ConvertFormula(std::u16string_view text, WrapMode mode);
 std::string ConvertFormula(std::string_view text, WrapMode mode);
 

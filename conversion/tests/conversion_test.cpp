@@ -26,7 +26,8 @@ std::ostream& operator<<(std::ostream& os, const Case& c)
     return os << c.name;
 }
 
-std::string CaseName(const testing::TestParamInfo<Case>& info)
+template <class C>
+std::string CaseName(const testing::TestParamInfo<C>& info)
 {
     return info.param.name;
 }
@@ -56,7 +57,7 @@ constexpr auto kSurplus = std::to_array<Case>({
      "\\frac{ - b \\pm \\sqrt {{b^2} - 4ac} }{2a}"},
     {"EmptyPairNotNextToScript", "_ a{}b _", "_ ab _"},
 });
-INSTANTIATE_TEST_SUITE_P(Surplus, BraceRule, testing::ValuesIn(kSurplus), CaseName);
+INSTANTIATE_TEST_SUITE_P(Surplus, BraceRule, testing::ValuesIn(kSurplus), CaseName<Case>);
 
 constexpr auto kMeaningful = std::to_array<Case>({
     {"SpaceAfterGroup", "{{a} }", "{{a} }"},
@@ -77,7 +78,7 @@ constexpr auto kMeaningful = std::to_array<Case>({
     {"BigOperatorLimits", "\\sum\\limits_{}^{} {x}", "\\sum\\limits_{}^{} {x}"},
     {"Isotope", "{}_{92}^{238}{\\rm{U}}", "{}_{92}^{238}{\\rm{U}}"},
 });
-INSTANTIATE_TEST_SUITE_P(Meaningful, BraceRule, testing::ValuesIn(kMeaningful), CaseName);
+INSTANTIATE_TEST_SUITE_P(Meaningful, BraceRule, testing::ValuesIn(kMeaningful), CaseName<Case>);
 
 constexpr auto kUnbalanced = std::to_array<Case>({
     {"CloseBeforeOpen", "}{", "}{"},
@@ -89,7 +90,7 @@ constexpr auto kUnbalanced = std::to_array<Case>({
     {"BackslashBetweenBraces", "\\{\\}", "\\{\\}"},
     {"BackslashDoesNotEscape", "\\{}", "\\"},
 });
-INSTANTIATE_TEST_SUITE_P(Unbalanced, BraceRule, testing::ValuesIn(kUnbalanced), CaseName);
+INSTANTIATE_TEST_SUITE_P(Unbalanced, BraceRule, testing::ValuesIn(kUnbalanced), CaseName<Case>);
 
 class Conversion : public testing::TestWithParam<Case> {};
 
@@ -118,7 +119,7 @@ constexpr auto kPasses = std::to_array<Case>({
     {"ClosePassDoesNotRescan", "\\\\]]", "\\]"},
     {"LineBreaksPassThrough", "\\[a\r\nb\nc\\]", "a\r\nb\nc"},
 });
-INSTANTIATE_TEST_SUITE_P(Passes, Conversion, testing::ValuesIn(kPasses), CaseName);
+INSTANTIATE_TEST_SUITE_P(Passes, Conversion, testing::ValuesIn(kPasses), CaseName<Case>);
 
 TEST(Wrapping, PutsEachModesTextAroundTheSample)
 {
@@ -154,11 +155,6 @@ struct WrapCase {
 std::ostream& operator<<(std::ostream& os, const WrapCase& c)
 {
     return os << c.name;
-}
-
-std::string WrapCaseName(const testing::TestParamInfo<WrapCase>& info)
-{
-    return info.param.name;
 }
 
 class WrappedEdges : public testing::TestWithParam<WrapCase> {};
@@ -198,7 +194,7 @@ const auto kWrappedEdges = std::to_array<WrapCase>({
     {"EquationNeedsNoExtraLineBreak", "x % c", WrapMode::wmEquation,
      "\\begin{equation}\r\nx % c\r\n\\end{equation}"},
 });
-INSTANTIATE_TEST_SUITE_P(Edges, WrappedEdges, testing::ValuesIn(kWrappedEdges), WrapCaseName);
+INSTANTIATE_TEST_SUITE_P(Edges, WrappedEdges, testing::ValuesIn(kWrappedEdges), CaseName<WrapCase>);
 
 TEST(Wrapping, EquationEditorCommentLinesStayAndTheMathCloses)
 {
