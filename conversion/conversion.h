@@ -44,4 +44,12 @@ std::string ConvertFormula(std::string_view text, WrapMode mode);
 std::u16string RemoveSurplusBraces(std::u16string_view text);
 std::string RemoveSurplusBraces(std::string_view text);
 
+// True when text is a formula as the equation editor's LaTeX translator copies
+// it: once whitespace and whole "%" comment lines (the translator's own lines,
+// its data block, its End line) are dropped at its start and its end, it
+// begins with "\[" and ends with "\]". Any other text, however LaTeX-like,
+// is not one.
+bool LooksLikeCopiedFormula(std::u16string_view text);
+bool LooksLikeCopiedFormula(std::string_view text);
+
 } // namespace tamblix

@@ -1,42 +1,78 @@
 // The window's texts, the one source for every front end: each window shows
 // these, and each front end's tests check that its form says the same.
 // UTF-16, as every toolkit here holds its text.
+//
+// Texts that are LaTeX or a name read the same in every language and live
+// here; the words live in one file a language under languages/, gathered in
+// Languages.h, which also picks the user's.
 #pragma once
 
-#include <array>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamblix::form {
 
 inline constexpr std::u16string_view kCaption = u"Tamblix";
 inline constexpr std::u16string_view kSampleFormula = u"\\[\\sqrt {{b^2} - 4ac} \\]";
 
-// The wrapping choices, in their left-to-right order in the window.
+// The wrapping choices that are LaTeX, in their left-to-right order in the
+// window; the fourth, "None", is a word (LanguageTexts::noneCaption).
 inline constexpr std::u16string_view kEquationCaption = u"\\begin{equation}";
 inline constexpr std::u16string_view kDoubleDollarCaption = u"$$";
 inline constexpr std::u16string_view kDollarCaption = u"$";
-inline constexpr std::u16string_view kNoneCaption = u"None";
 
-// "Modify": the convert button.
-inline constexpr std::u16string_view kConvertCaption = u"修改";
+// Every text of the window that is a word, in one language.
+struct LanguageTexts {
+    // The BCP 47 primary language subtag this language answers to ("en", "zh").
+    std::u16string_view language;
 
-// The result box's first text, one entry a line; each front end joins the lines
-// with its own line break.
-inline constexpr std::array<std::u16string_view, 6> kInstructions{
-    u"Tamblix · https://github.com/tamblix/tamblix · by the Tamblix authors",
-    u"",
-    u"删除从MathType中复制出来的LaTex格式文本多余的大括号，并且修改为",
-    u"TeXworks、CTEX等LaTeX编辑器认可的格式。",
-    u"",
-    u"MathType中，\u201C剪切和复制预置\u201D放置到剪贴板的数据类型应选择\u201CAMSLaTeX\u201D。",
+    std::u16string_view noneCaption;
+    // The convert button.
+    std::u16string_view convertCaption;
+    // The check box that has the window convert what is copied from MathType.
+    std::u16string_view watchClipboardCaption;
+
+    // The credit line, the first line of the result box's first text, is
+    // "Tamblix <version> · <licence> · <authors>".
+    std::u16string_view licence;
+    std::u16string_view authors;
+    // The lines after the credit line.
+    std::span<const std::u16string_view> instructions;
+
+    // What screen readers announce for the two text boxes.
+    std::u16string_view inputName;
+    std::u16string_view inputDescription;
+    std::u16string_view resultName;
+    std::u16string_view resultDescription;
 };
 
-// What screen readers announce for the two text boxes.
-inline constexpr std::u16string_view kInputName = u"输入公式";
-inline constexpr std::u16string_view kInputDescription =
-    u"粘贴从MathType复制的LaTeX公式，按Enter转换";
-inline constexpr std::u16string_view kResultName = u"转换结果";
-inline constexpr std::u16string_view kResultDescription =
-    u"转换后的文本，转换后已全部选中，可直接复制";
+// The program's version as the version resource gives it ("1.0.0.0").
+std::u16string_view Version();
 
+// The result box's first text, one entry a line, the credit line first; each
+// front end joins the lines with its own line break.
+std::vector<std::u16string> InstructionLines(const LanguageTexts& texts);
+
+} // namespace tamblix::form
+
+// TRANSITIONAL: the single-language names the front ends used before the
+// languages; each front end moves to LanguageTexts, then this goes.
+#include "languages/SimplifiedChinese.h"
+#include <array>
+namespace tamblix::form {
+inline constexpr std::u16string_view kNoneCaption = kSimplifiedChinese.noneCaption;
+inline constexpr std::u16string_view kConvertCaption = kSimplifiedChinese.convertCaption;
+inline constexpr std::array<std::u16string_view, 6> kInstructions{
+    u"Tamblix · https://github.com/tamblix/tamblix · by the Tamblix authors",
+    kSimplifiedChineseInstructions[0],
+    kSimplifiedChineseInstructions[1],
+    kSimplifiedChineseInstructions[2],
+    kSimplifiedChineseInstructions[3],
+    kSimplifiedChineseInstructions[4]};
+inline constexpr std::u16string_view kInputName = kSimplifiedChinese.inputName;
+inline constexpr std::u16string_view kInputDescription = kSimplifiedChinese.inputDescription;
+inline constexpr std::u16string_view kResultName = kSimplifiedChinese.resultName;
+inline constexpr std::u16string_view kResultDescription = kSimplifiedChinese.resultDescription;
 } // namespace tamblix::form
