@@ -11,7 +11,7 @@ process starts until the map, and the process's peak resident memory
 (ru_maxrss, which counts the exec'd Wine loader and the program in it). One
 warm-up round is left out. Prints a Markdown table of medians with each
 window's ratio to its floor. Needs DISPLAY (Xvfb is fine: no window manager).
-Run by hand on an idle machine; see the README's start-up section.
+Run by hand on an idle machine; see docs/benchmarks.md.
 """
 import argparse
 import ctypes

@@ -1,6 +1,6 @@
 // The page's WebAssembly module under node, on the texts of the native
 // benchmark (bench/sample_texts.cpp): one typical formula and 1 MiB of
-// realistic formulas, UTF-16, equation wrapper. Run by hand; the README has the commands.
+// realistic formulas, UTF-16, equation wrapper. Run by hand; docs/benchmarks.md has the commands.
 //   node wasm_bench.mjs PAGE SAMPLE_TEXTS_CPP
 import { readFileSync } from "node:fs";
 import { performance } from "node:perf_hooks";
