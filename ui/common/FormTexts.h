@@ -27,6 +27,9 @@ inline constexpr std::u16string_view kDollarCaption = u"$";
 struct LanguageTexts {
     // The BCP 47 primary language subtag this language answers to ("en", "zh").
     std::u16string_view language;
+    // The full BCP 47 tag of the texts themselves, for a document that states
+    // its language ("zh-CN": Simplified Chinese glyphs, not Traditional).
+    std::u16string_view tag;
 
     std::u16string_view noneCaption;
     // The convert button.

@@ -36,19 +36,29 @@
     return text;
   }
 
-  function convertFormula(text, mode) {
+  function writeUnits(text) {
     const input = units(wasm.tamblix_reserve(text.length), text.length);
     for (let i = 0; i < text.length; ++i) input[i] = text.charCodeAt(i);
+  }
+
+  function convertFormula(text, mode) {
+    writeUnits(text);
     const length = wasm.tamblix_convert(mode);
     return readUnits(wasm.tamblix_result(), length);
   }
 
+  // The module picks the language: the browser's, most preferred first.
+  const languages = navigator.languages && navigator.languages.length > 0
+    ? navigator.languages : [navigator.language || ""];
+  writeUnits(languages.join("\n"));
+  const textsLength = wasm.tamblix_texts(); // first: it may move the result
   const texts = {};
-  for (const entry of readUnits(wasm.tamblix_texts(), wasm.tamblix_texts_length()).split("\0")) {
+  for (const entry of readUnits(wasm.tamblix_result(), textsLength).split("\0")) {
     const tab = entry.indexOf("\t");
     if (tab > 0) texts[entry.slice(0, tab)] = entry.slice(tab + 1);
   }
 
+  document.documentElement.lang = texts.lang;
   document.title = texts.caption;
   rbEq.nextElementSibling.textContent = texts.equation;
   rbSS.nextElementSibling.textContent = texts.doubleDollar;

@@ -1,11 +1,14 @@
 #include "web_entry.h"
 
 #include "FormTexts.h"
+#include "Languages.h"
 #include "conversion.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -22,38 +25,47 @@ std::u16string& Result()
     return result;
 }
 
-std::u16string BuildTexts()
+// The languages as the page hands them over: tags ended or separated by LF.
+std::vector<std::u16string_view> Tags(std::u16string_view list)
+{
+    std::vector<std::u16string_view> tags;
+    while (!list.empty()) {
+        const std::size_t end = std::min(list.find(u'\n'), list.size());
+        if (end > 0)
+            tags.push_back(list.substr(0, end));
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return tags;
+}
+
+std::u16string TextsBlock(const tamblix::form::LanguageTexts& texts)
 {
     namespace form = tamblix::form;
     std::u16string block;
     const auto add = [&block](std::u16string_view name, std::u16string_view text) {
         block.append(name).append(1, u'\t').append(text).append(1, u'\0');
     };
+    add(u"lang", texts.tag);
     add(u"caption", form::kCaption);
     add(u"sample", form::kSampleFormula);
     add(u"equation", form::kEquationCaption);
     add(u"doubleDollar", form::kDoubleDollarCaption);
     add(u"dollar", form::kDollarCaption);
-    add(u"none", form::kNoneCaption);
-    add(u"convert", form::kConvertCaption);
-    add(u"inputName", form::kInputName);
-    add(u"inputDescription", form::kInputDescription);
-    add(u"resultName", form::kResultName);
-    add(u"resultDescription", form::kResultDescription);
+    add(u"none", texts.noneCaption);
+    add(u"convert", texts.convertCaption);
+    add(u"inputName", texts.inputName);
+    add(u"inputDescription", texts.inputDescription);
+    add(u"resultName", texts.resultName);
+    add(u"resultDescription", texts.resultDescription);
+    const std::vector<std::u16string> lines = form::InstructionLines(texts);
     std::u16string instructions;
-    for (std::size_t i = 0; i < form::kInstructions.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             instructions.append(1, u'\n');
-        instructions.append(form::kInstructions[i]);
+        instructions.append(lines[i]);
     }
     add(u"instructions", instructions);
     return block;
-}
-
-const std::u16string& Texts()
-{
-    static const std::u16string texts = BuildTexts();
-    return texts;
 }
 
 tamblix::WrapMode ModeOf(std::uint32_t mode)
@@ -97,13 +109,10 @@ std::uint32_t tamblix_result_length()
     return static_cast<std::uint32_t>(Result().size());
 }
 
-const char16_t* tamblix_texts()
+std::uint32_t tamblix_texts()
 {
-    return Texts().data();
-}
-
-std::uint32_t tamblix_texts_length()
-{
-    return static_cast<std::uint32_t>(Texts().size());
+    const std::vector<std::u16string_view> tags = Tags(Input());
+    Result() = TextsBlock(tamblix::form::TextsForLanguages(tags));
+    return tamblix_result_length();
 }
 }

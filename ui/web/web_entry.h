@@ -5,8 +5,8 @@
 //
 // One conversion: tamblix_reserve(n), write n units at the returned address,
 // tamblix_convert(mode), then read tamblix_result_length() units at
-// tamblix_result(). Addresses stay valid until the next call that changes
-// the buffer they point into.
+// tamblix_result(). The texts come the same way, with tamblix_texts(). Addresses stay valid until
+// the next call that changes the buffer they point into.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +30,11 @@ TAMBLIX_EXPORT("tamblix_convert") std::uint32_t tamblix_convert(std::uint32_t mo
 TAMBLIX_EXPORT("tamblix_result") const char16_t* tamblix_result();
 TAMBLIX_EXPORT("tamblix_result_length") std::uint32_t tamblix_result_length();
 
-// The window's texts as one block: entries "name" TAB "text", each ended by
-// U+0000; the instructions' lines are joined with LF.
-TAMBLIX_EXPORT("tamblix_texts") const char16_t* tamblix_texts();
-TAMBLIX_EXPORT("tamblix_texts_length") std::uint32_t tamblix_texts_length();
+// The window's texts in the user's language. The page writes the browser's
+// languages into the input buffer (tamblix_reserve), most preferred first,
+// each ended or separated by LF, and calls tamblix_texts; the block is then
+// at tamblix_result(): entries "name" TAB "text", each ended by U+0000, "lang"
+// the texts' BCP 47 tag, the instructions' lines joined with LF. Returns the
+// block's length.
+TAMBLIX_EXPORT("tamblix_texts") std::uint32_t tamblix_texts();
 }

@@ -19,6 +19,7 @@ inline constexpr std::array<std::u16string_view, 5> kSimplifiedChineseInstructio
 
 inline constexpr LanguageTexts kSimplifiedChinese{
     .language = u"zh",
+    .tag = u"zh-CN",
     .noneCaption = u"None",
     // "Modify".
     .convertCaption = u"修改",

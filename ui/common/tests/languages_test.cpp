@@ -65,11 +65,12 @@ TEST(Languages, EveryLanguageHasEveryText)
     for (const LanguageTexts* texts : tamblix::form::kLanguages) {
         SCOPED_TRACE(texts->convertCaption.size());
         for (const std::u16string_view text :
-             {texts->language, texts->noneCaption, texts->convertCaption,
+             {texts->language, texts->tag, texts->noneCaption, texts->convertCaption,
               texts->watchClipboardCaption, texts->licence, texts->authors, texts->inputName,
               texts->inputDescription, texts->resultName, texts->resultDescription})
             EXPECT_FALSE(text.empty());
         EXPECT_FALSE(texts->instructions.empty());
+        EXPECT_EQ(&TextsForLanguages(std::vector{texts->tag}), texts);
     }
 }
 

@@ -1,13 +1,13 @@
 #!/usr/bin/python3
-"""The page as a user meets it, in headless Chromium through chromedriver:
-clicks, typing, pasting, each wrapping, Enter; results checked against the
-native library through its helper, texts against ui/common/FormTexts.h.
+"""The page as a user meets it, in headless Chromium through chromedriver,
+once in an English browser and once in a Chinese one: clicks, typing,
+pasting, each wrapping, Enter; results checked against the native library
+through its helper, texts against the shared texts through theirs.
 
-    page_test.py PAGE NATIVE_HELPER FORM_TEXTS_HEADER [unittest options]
+    page_test.py PAGE NATIVE_HELPER NATIVE_TEXTS [unittest options]
 """
 import json
 import pathlib
-import re
 import shutil
 import struct
 import subprocess
@@ -21,7 +21,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-PAGE, HELPER, HEADER = (pathlib.Path(arg).resolve() for arg in sys.argv[1:4])
+PAGE, HELPER, TEXTS_HELPER = (pathlib.Path(arg).resolve() for arg in sys.argv[1:4])
 EQUATION, DOUBLE_DOLLAR, DOLLAR, NONE = range(4)
 RADIOS = {EQUATION: "rbEq", DOUBLE_DOLLAR: "rbSS", DOLLAR: "rbS", NONE: "rbNone"}
 
@@ -49,23 +49,31 @@ def as_shown(text):
     return text.replace("\r\n", "\n").replace("\r", "\n")
 
 
-def form_texts():
-    """The u"..." constants of the texts header, the instructions joined by LF."""
-    source = HEADER.read_text(encoding="utf-8")
-
-    def decode(body):
-        return re.sub(r"\\(u[0-9A-Fa-f]{4}|\\)",
-                      lambda m: "\\" if m[1] == "\\" else chr(int(m[1][1:], 16)), body)
-
-    texts = {name: decode(body) for name, body in re.findall(
-        r'constexpr std::u16string_view (k\w+) =\s*u"((?:[^"\\]|\\.)*)";', source)}
-    block = re.search(r"kInstructions\{(.*?)\};", source, re.S)[1]
-    texts["kInstructions"] = "\n".join(decode(b) for b in re.findall(r'u"((?:[^"\\]|\\.)*)"', block))
+def native_texts(languages):
+    """What the page must show for these browser languages, from the shared texts."""
+    out = subprocess.run([str(TEXTS_HELPER), *languages], capture_output=True, check=True).stdout
+    texts = json.loads(out)
+    texts["instructions"] = "\n".join(texts["instructions"])
     return texts
 
 
-TEXTS = form_texts()
-SAMPLE = TEXTS["kSampleFormula"]
+SAMPLE = native_texts([])["sample"]
+
+
+def chromium(*flags):
+    """A headless Chromium of its own, with a fresh profile; returns the driver and the profile."""
+    profile = tempfile.mkdtemp(prefix="tamblix-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--disable-dev-shm-usage", f"--user-data-dir={profile}",
+                 "--window-size=710,480", *flags):
+        options.add_argument(flag)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    driver = webdriver.Chrome(options=options, service=Service(executable_path="/usr/bin/chromedriver"))
+    return driver, profile
+
 
 # Installed before the page's own script: records any use of the clipboard.
 CLIPBOARD_SPY = """
@@ -81,22 +89,53 @@ for (const type of ["copy", "cut", "paste"]) {
 """
 
 
-class PageTest(unittest.TestCase):
+# Whether a text overflows its control, on the screen the page has now; at
+# the window's design size also the window's own layout: the wrap choices and
+# the button on one row, the instructions in the result box, each line whole,
+# without scrolling.
+FIT_CHECK = """
+const designSize = arguments[0];
+const width = document.documentElement.clientWidth;
+const out = [];
+if (document.documentElement.scrollWidth > width) out.push('page wider than the screen');
+for (const e of document.querySelectorAll('textarea, button, #panel2 label')) {
+  const r = e.getBoundingClientRect();
+  const name = e.id || e.textContent;
+  if (r.left < 0 || r.right > width || r.width === 0) out.push(name + ': off the screen');
+  if (e.tagName !== 'TEXTAREA' && (e.scrollWidth > e.clientWidth || e.scrollHeight > e.clientHeight))
+    out.push(name + ': text overflows');
+}
+if (designSize) {
+  const middles = [...document.querySelectorAll('#panel2 label, #button1')].map((e) => {
+    const r = e.getBoundingClientRect();
+    return r.top + r.height / 2;
+  });
+  if (Math.max(...middles) - Math.min(...middles) > 2) out.push('wrap choices and button on two rows');
+  const memo1 = document.getElementById('memo1');
+  memo1.style.whiteSpace = 'pre';
+  if (memo1.scrollWidth > memo1.clientWidth) out.push('an instruction line wider than the result box');
+  if (memo1.scrollHeight > memo1.clientHeight) out.push('instructions taller than the result box');
+  memo1.style.whiteSpace = '';
+}
+return out;
+"""
+
+
+class PageChecks:
+    """Every check, in the browser language of the TestCase that takes them in."""
+    # Chromium's flags for the browser's language; headless Chromium takes
+    # navigator.languages from --accept-lang alone (--lang sets the UI's).
+    LANGUAGE_FLAGS = ()
+    EXPECTED_LANG = None
+
     @classmethod
     def setUpClass(cls):
-        cls.profile = tempfile.mkdtemp(prefix="tamblix-chromium-")
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--disable-dev-shm-usage", f"--user-data-dir={cls.profile}",
-                     "--window-size=710,480"):
-            options.add_argument(flag)
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-        service = Service(executable_path="/usr/bin/chromedriver")
-        cls.driver = webdriver.Chrome(options=options, service=service)
+        cls.driver, cls.profile = chromium(*cls.LANGUAGE_FLAGS)
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                    {"source": CLIPBOARD_SPY})
+        cls.driver.get("about:blank")
+        cls.languages = cls.driver.execute_script("return navigator.languages")
+        cls.texts = native_texts(cls.languages)
 
     @classmethod
     def tearDownClass(cls):
@@ -158,21 +197,22 @@ class PageTest(unittest.TestCase):
         length = len(units_of(self.value("memo1")))
         self.assertEqual(self.selection("memo1"), [0, length, length])
 
-    def test_start_shows_the_windows_texts(self):
-        self.assertEqual(self.driver.title, TEXTS["kCaption"])
+    def test_start_shows_the_windows_texts_in_the_browsers_language(self):
+        # The browser's language took, and the page says which it speaks.
+        self.assertEqual(self.texts["lang"], self.EXPECTED_LANG, self.languages)
+        self.assertEqual(self.js("return document.documentElement.lang"), self.EXPECTED_LANG)
+        self.assertEqual(self.driver.title, self.texts["caption"])
         self.assertEqual(self.element("edit1").get_attribute("value"), SAMPLE)
-        self.assertEqual(self.value("memo1"), TEXTS["kInstructions"])
-        self.assertEqual(self.element("button1").text, TEXTS["kConvertCaption"])
+        self.assertEqual(self.value("memo1"), self.texts["instructions"])
+        self.assertEqual(self.element("button1").text, self.texts["convert"])
         radios = sorted(self.driver.find_elements(By.CSS_SELECTOR, "input[type=radio]"),
                         key=lambda r: r.rect["x"])
         self.assertEqual([r.find_element(By.XPATH, "..").text for r in radios],
-                         [TEXTS[k] for k in ("kEquationCaption", "kDoubleDollarCaption",
-                                             "kDollarCaption", "kNoneCaption")])
+                         [self.texts[k] for k in ("equation", "doubleDollar", "dollar", "none")])
         self.assertEqual([r.is_selected() for r in radios], [True, False, False, False])
         # Start: the sample selected whole in the focused input box.
         self.assertEqual(self.focused(), "edit1")
         self.assertEqual(self.selection("edit1"), [0, len(SAMPLE), len(SAMPLE)])
-        self.assertTrue(self.js("return document.documentElement.lang"))
 
     def test_tab_order_follows_the_window(self):
         order = []
@@ -193,14 +233,14 @@ class PageTest(unittest.TestCase):
             return [n for n in tree if n.get("role", {}).get("value") == role
                     and n.get("name", {}).get("value") == name]
 
-        for name, description in (("kInputName", "kInputDescription"),
-                                  ("kResultName", "kResultDescription")):
-            boxes = named("textbox", TEXTS[name])
+        for name, description in (("inputName", "inputDescription"),
+                                  ("resultName", "resultDescription")):
+            boxes = named("textbox", self.texts[name])
             self.assertEqual(len(boxes), 1, name)
-            self.assertEqual(boxes[0]["description"]["value"], TEXTS[description])
-        for caption in ("kEquationCaption", "kDoubleDollarCaption", "kDollarCaption", "kNoneCaption"):
-            self.assertEqual(len(named("radio", TEXTS[caption])), 1, caption)
-        self.assertEqual(len(named("button", TEXTS["kConvertCaption"])), 1)
+            self.assertEqual(boxes[0]["description"]["value"], self.texts[description])
+        for caption in ("equation", "doubleDollar", "dollar", "none"):
+            self.assertEqual(len(named("radio", self.texts[caption])), 1, caption)
+        self.assertEqual(len(named("button", self.texts["convert"])), 1)
 
     def test_sample_in_every_wrapping(self):
         for mode, radio in RADIOS.items():
@@ -296,23 +336,16 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.focused(), "edit1")
         self.assertEqual(self.selection("edit1"), whole, "entered by Shift+Tab")
 
-    def test_layout_fits_small_and_zoomed_screens(self):
-        for name, width, height in (("window's design size", 710, 338),
-                                    ("200% zoom of a 1280 x 800 screen", 640, 400),
-                                    ("phone", 360, 640)):
-            with self.subTest(name):
-                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                    "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
-                overflow = self.js("""
-                    const width = document.documentElement.clientWidth;
-                    const out = [];
-                    if (document.documentElement.scrollWidth > width) out.push('page');
-                    for (const e of document.querySelectorAll('textarea, button, label')) {
-                      const r = e.getBoundingClientRect();
-                      if (r.left < 0 || r.right > width || r.width === 0) out.push(e.id || e.textContent);
-                    }
-                    return out;""")
-                self.assertEqual(overflow, [])
+    def test_texts_fit_their_controls_on_every_screen(self):
+        for scale in (1, 1.5):
+            for name, width, height in (("window's design size", 710, 338),
+                                        ("200% zoom of a 1280 x 800 screen", 640, 400),
+                                        ("phone", 360, 640)):
+                with self.subTest(name, scale=scale):
+                    self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width, "height": height, "deviceScaleFactor": scale,
+                        "mobile": False})
+                    self.assertEqual(self.js(FIT_CHECK, width == 710), [])
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     def test_a_browser_without_webassembly_is_told_why(self):
@@ -344,6 +377,40 @@ class PageTest(unittest.TestCase):
         self.assertEqual(outcome[0], "refused")
         self.assertIn("connect-src", outcome[1])
         self.assertIn("img-src", outcome[1])
+
+
+class EnglishPageTest(PageChecks, unittest.TestCase):
+    LANGUAGE_FLAGS = ("--lang=en-US", "--accept-lang=en-US,en")
+    EXPECTED_LANG = "en"
+
+    def test_language_follows_the_browsers_list(self):
+        # What a browser may report, set before the page's script runs; the
+        # expected language named here too, so a helper stuck on English fails.
+        for name, languages, language, expected in (
+                ("first spoken wins", ["de-DE", "zh-TW", "en"], "de-DE", "zh-CN"),
+                ("English before Chinese", ["en-GB", "zh-CN"], "en-GB", "en"),
+                ("none spoken", ["fr-FR", "de"], "fr-FR", "en"),
+                ("no list, one language", [], "zh-SG", "zh-CN")):
+            with self.subTest(name):
+                override = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+                    "source": "Object.defineProperty(Navigator.prototype, 'languages', "
+                              f"{{get: () => Object.freeze({json.dumps(languages)})}});"
+                              "Object.defineProperty(Navigator.prototype, 'language', "
+                              f"{{get: () => {json.dumps(language)}}});"})
+                try:
+                    self.setUp()
+                finally:
+                    self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", override)
+                texts = native_texts(languages or [language])
+                self.assertEqual(texts["lang"], expected)
+                self.assertEqual(self.js("return document.documentElement.lang"), expected)
+                self.assertEqual(self.element("button1").text, texts["convert"])
+                self.assertEqual(self.value("memo1"), texts["instructions"])
+
+
+class ChinesePageTest(PageChecks, unittest.TestCase):
+    LANGUAGE_FLAGS = ("--lang=zh-CN", "--accept-lang=zh-CN,zh")
+    EXPECTED_LANG = "zh-CN"
 
 
 if __name__ == "__main__":

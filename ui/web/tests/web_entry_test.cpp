@@ -1,10 +1,12 @@
 #include "FormTexts.h"
+#include "Languages.h"
 #include "conversion.h"
 #include "web_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -68,41 +70,96 @@ TEST(Buffers, AShorterInputLeavesNothingOfTheLongerOneBefore)
     EXPECT_EQ(Convert(u"", 2), u"$$");
 }
 
-TEST(Texts, BlockNamesEveryTextOfTheWindowOnce)
+using Texts = std::map<std::u16string, std::u16string>;
+
+// What the page does at start: the browser's languages in, the block out,
+// split into its entries.
+Texts TextsFor(std::u16string_view languages)
 {
-    namespace form = tamblix::form;
-    const std::u16string_view block(tamblix_texts(), tamblix_texts_length());
-    std::map<std::u16string_view, std::u16string_view> texts;
+    char16_t* input = tamblix_reserve(static_cast<std::uint32_t>(languages.size()));
+    std::copy(languages.begin(), languages.end(), input);
+    const std::uint32_t length = tamblix_texts();
+    EXPECT_EQ(length, tamblix_result_length());
+    const std::u16string_view block(tamblix_result(), length);
+    Texts texts;
     for (std::size_t start = 0; start < block.size();) {
         const std::size_t end = block.find(u'\0', start);
-        ASSERT_NE(end, std::u16string_view::npos) << "last entry not ended";
+        if (end == std::u16string_view::npos) {
+            ADD_FAILURE() << "last entry not ended";
+            break;
+        }
         const std::u16string_view entry = block.substr(start, end - start);
         const std::size_t tab = entry.find(u'\t');
-        ASSERT_NE(tab, std::u16string_view::npos);
-        EXPECT_TRUE(texts.emplace(entry.substr(0, tab), entry.substr(tab + 1)).second);
+        EXPECT_NE(tab, std::u16string_view::npos);
+        EXPECT_TRUE(texts.emplace(entry.substr(0, tab), entry.substr(tab + 1)).second)
+            << "an entry named twice";
         start = end + 1;
     }
+    return texts;
+}
 
+Texts Expected(const tamblix::form::LanguageTexts& language)
+{
+    namespace form = tamblix::form;
     std::u16string instructions;
-    for (const std::u16string_view line : form::kInstructions)
+    for (const std::u16string& line : form::InstructionLines(language))
         instructions.append(line).append(1, u'\n');
     instructions.pop_back();
-
-    const std::map<std::u16string_view, std::u16string_view> expected{
-        {u"caption", form::kCaption},
-        {u"sample", form::kSampleFormula},
-        {u"equation", form::kEquationCaption},
-        {u"doubleDollar", form::kDoubleDollarCaption},
-        {u"dollar", form::kDollarCaption},
-        {u"none", form::kNoneCaption},
-        {u"convert", form::kConvertCaption},
-        {u"inputName", form::kInputName},
-        {u"inputDescription", form::kInputDescription},
-        {u"resultName", form::kResultName},
-        {u"resultDescription", form::kResultDescription},
+    return {
+        {u"lang", std::u16string(language.tag)},
+        {u"caption", std::u16string(form::kCaption)},
+        {u"sample", std::u16string(form::kSampleFormula)},
+        {u"equation", std::u16string(form::kEquationCaption)},
+        {u"doubleDollar", std::u16string(form::kDoubleDollarCaption)},
+        {u"dollar", std::u16string(form::kDollarCaption)},
+        {u"none", std::u16string(language.noneCaption)},
+        {u"convert", std::u16string(language.convertCaption)},
+        {u"inputName", std::u16string(language.inputName)},
+        {u"inputDescription", std::u16string(language.inputDescription)},
+        {u"resultName", std::u16string(language.resultName)},
+        {u"resultDescription", std::u16string(language.resultDescription)},
         {u"instructions", instructions},
     };
-    EXPECT_EQ(texts, expected);
+}
+
+TEST(Texts, BlockOfEachLanguageNamesEveryTextOfTheWindowOnce)
+{
+    for (const tamblix::form::LanguageTexts* language : tamblix::form::kLanguages) {
+        const std::u16string tag(language->tag);
+        SCOPED_TRACE(std::string(tag.begin(), tag.end()));
+        EXPECT_EQ(TextsFor(tag), Expected(*language));
+    }
+    // The two languages differ where they should, so the block is no constant.
+    EXPECT_NE(TextsFor(u"en")[u"convert"], TextsFor(u"zh-CN")[u"convert"]);
+}
+
+struct LanguagesCase {
+    const char* name;
+    std::u16string_view languages;
+    const tamblix::form::LanguageTexts* expected;
+};
+
+TEST(Texts, FirstOfTheBrowsersLanguagesThatThePageSpeaks)
+{
+    using tamblix::form::kEnglish;
+    using tamblix::form::kSimplifiedChinese;
+    const LanguagesCase cases[] = {
+        {"chinese_browser", u"zh-CN\nzh\nen", &kSimplifiedChinese},
+        {"english_browser", u"en-US\nen", &kEnglish},
+        {"unspoken_first_skipped", u"de-DE\nzh-TW\nen", &kSimplifiedChinese},
+        {"english_before_chinese", u"en-GB\nzh-CN", &kEnglish},
+        {"none_spoken", u"fr-FR\nde", &kEnglish},
+        {"nothing_given", u"", &kEnglish},
+        {"empty_entries_and_ending_lf", u"\n\nzh-Hans\n", &kSimplifiedChinese},
+        // One tag, as navigator.language alone gives it.
+        {"single_tag", u"zh", &kSimplifiedChinese},
+        // A tag is never read past its line.
+        {"tags_are_not_joined", u"z\nh", &kEnglish},
+    };
+    for (const LanguagesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextsFor(c.languages), Expected(*c.expected));
+    }
 }
 
 } // namespace
