@@ -71,6 +71,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
 
 TForm1::~TForm1() = default;
 
+// The handlers change the window through its controls and the unit's flag,
+// which is why they are neither const nor static.
+// NOLINTBEGIN(readability-make-member-function-const,readability-convert-member-functions-to-static)
+
 // The form file keeps the designed Chinese; the user's language replaces
 // every word of it here.
 void TForm1::SetTexts(const tamblix::form::LanguageTexts& texts)
@@ -87,10 +91,6 @@ void TForm1::SetTexts(const tamblix::form::LanguageTexts& texts)
     Memo1->setAccessibleName(Text(texts.resultName));
     Memo1->setAccessibleDescription(Text(texts.resultDescription));
 }
-
-// The handlers change the window through its controls and the unit's flag,
-// which is why they are neither const nor static.
-// NOLINTBEGIN(readability-make-member-function-const,readability-convert-member-functions-to-static)
 
 void TForm1::ConvertEdit1()
 {

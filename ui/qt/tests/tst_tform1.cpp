@@ -954,13 +954,13 @@ void TestTForm1::watchNeverTakesTheFocus()
     QFETCH(bool, otherWindow);
     tick();
     QWidget other;
-    auto* box = new QLineEdit(&other);
-    QWidget* focused = box;
+    QLineEdit box(&other);
+    QWidget* focused = &box;
     if (otherWindow) {
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        box->setFocus();
+        box.setFocus();
     } else {
         key(Qt::Key_Backtab, Qt::ShiftModifier);
         focused = form->rbEq;
@@ -1032,7 +1032,7 @@ void TestTForm1::burstEndsWithTheLastChange()
 void TestTForm1::multiMegabyteFormula()
 {
     QString huge = QStringLiteral("% MathType!MTEF!2!1!+-\r\n\\[");
-    while (huge.size() < 4 * 1024 * 1024)
+    while (huge.size() < qsizetype{4} * 1024 * 1024)
         huge += QStringLiteral("{{x_{1}}^{2}} + {\\user1 y} - \\frac{{{q_a}{P_a}}}{2}\r\n");
     huge += QStringLiteral("\\]\r\n% MathType!End!2!1!\r\n");
 
