@@ -16,6 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Tamblix takes a formula as an equation editor copies it in LaTeX, drops\nthe markers and brace pairs that LaTeX editors reject or render badly,\nand wraps it in the math environment of your choice.\nThe package also holds tamblix-convert, the same conversion as a\ncommand-line filter.")
 # The runtime libraries the programs link, found by dpkg-shlibdeps; never a -dev package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own texts (the text boxes' context menu) in the user's language; the
+# window speaks English without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 
 # What Debian asks of every package: its changelog and copyright under
 # /usr/share/doc/tamblix, compressed as dpkg would.

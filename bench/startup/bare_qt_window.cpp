@@ -1,19 +1,27 @@
 // The floor that the Qt window's start-up is measured against: a plain
 // QWidget with the same controls, texts and font, placed by hand, and nothing
-// else (no form file, no conversion, no handlers).
+// else (no form file, no conversion, no handlers), in the user's language as
+// the window picks it.
 #include "FormTexts.h"
+#include "Languages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFont>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QWidget>
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -28,6 +36,12 @@ int main(int argc, char** argv)
 {
     using namespace tamblix::form;
     QApplication application(argc, argv);
+    const QStringList languages = QLocale::system().uiLanguages();
+    std::vector<std::u16string_view> tags;
+    for (const QString& language : languages)
+        tags.emplace_back(QStringView(language).utf16(), static_cast<std::size_t>(language.size()));
+    const LanguageTexts& texts = TextsForLanguages(tags);
+
     QWidget form;
     form.setWindowTitle(Text(kCaption));
     form.setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -36,7 +50,7 @@ int main(int argc, char** argv)
     auto* edit = new QLineEdit(Text(kSampleFormula), &form);
     edit->setGeometry(18, 18, 674, 43);
     const std::u16string_view captions[] = {kEquationCaption, kDoubleDollarCaption, kDollarCaption,
-                                            kNoneCaption};
+                                            texts.noneCaption};
     const int lefts[] = {19, 154, 233, 305};
     const int widths[] = {113, 57, 50, 50};
     for (int i = 0; i < 4; ++i) {
@@ -44,11 +58,13 @@ int main(int argc, char** argv)
         radio->setGeometry(lefts[i], 83, widths[i], 17);
         radio->setChecked(i == 0);
     }
-    auto* button = new QPushButton(Text(kConvertCaption), &form);
+    auto* watch = new QCheckBox(Text(texts.watchClipboardCaption), &form);
+    watch->setGeometry(375, 83, 215, 17);
+    auto* button = new QPushButton(Text(texts.convertCaption), &form);
     button->setGeometry(608, 79, 84, 28);
     button->setDefault(true);
     QStringList lines;
-    for (std::u16string_view line : kInstructions)
+    for (const std::u16string& line : InstructionLines(texts))
         lines << Text(line);
     auto* memo = new QPlainTextEdit(lines.join(QLatin1Char('\n')), &form);
     memo->setGeometry(18, 121, 674, 199);

@@ -1,5 +1,6 @@
 // Start and end of the program: one window, one thread, no command line of its
 // own, nothing loaded at start or saved at the end.
+#include "FormLanguage.h"
 #include "UntMain.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral(TAMBLIX_NAME));
     QApplication::setApplicationVersion(QStringLiteral(TAMBLIX_VERSION));
     QApplication app(argc, argv);
+    // Qt's own words (the text boxes' context menu) in the window's language.
+    InstallQtTranslation(UserTexts());
 
     // 2. Every top-level window gets its own taskbar button; this ties it to the
     // installed desktop entry, whose name and icon it then shows.

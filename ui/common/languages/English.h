@@ -21,7 +21,7 @@ inline constexpr LanguageTexts kEnglish{
     .tag = u"en",
     .noneCaption = u"None",
     .convertCaption = u"Convert",
-    .watchClipboardCaption = u"Convert the clipboard automatically",
+    .watchClipboardCaption = u"Convert clipboard automatically",
     .licence = u"MIT License",
     .authors = u"by the Tamblix authors",
     .instructions = kEnglishInstructions,

@@ -1,0 +1,17 @@
+// The user's language as the platform gives it: the window's words come from
+// ui/common in that language, and Qt's own words (the text boxes' context
+// menu) from Qt's translation of it.
+#pragma once
+
+namespace tamblix::form {
+struct LanguageTexts;
+}
+
+// The texts for the user's languages as Qt reads them: on Unix from LANGUAGE,
+// then LC_ALL, LC_MESSAGES and LANG; elsewhere the system's UI languages.
+const tamblix::form::LanguageTexts& UserTexts();
+
+// Installs Qt's own translation into the texts' language on the application,
+// from Qt's translations folder. False, with nothing installed and nothing
+// said, where there is no such file (Qt's built-in texts are English).
+bool InstallQtTranslation(const tamblix::form::LanguageTexts& texts);
