@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -355,3 +357,44 @@ TEST_F(ClipboardWatchTest, ABurstEndsWithTheLastFormulaConverted)
 }
 
 } // namespace
+
+// A measurement, run by hand (--gtest_also_run_disabled_tests): how long a
+// formula of TAMBLIX_LARGE_UNITS units (2,000,000 unless set) takes from the
+// copy to the converted text on the clipboard, and how much of it is Edit1
+// and Memo1 taking their texts.
+TEST_F(ClipboardWatchTest, DISABLED_MeasureALargeFormula)
+{
+    const char* units = std::getenv("TAMBLIX_LARGE_UNITS");
+    const std::size_t size = units != nullptr ? std::stoul(units) : 2000000;
+    std::wstring formula = L"\\[";
+    while (formula.size() < size - 2)
+        formula += L"{{x_{1}}} + \\user1{\\frac{{a}}{{b}}} ";
+    formula.resize(size - 2);
+    formula += L"\\]";
+    Tick();
+    Click(form->rbNone);
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
+    const auto start = Clock::now();
+    SetClipboardText(formula);
+    while (GetClipboardText() == formula)
+        PumpFor(std::chrono::milliseconds(1));
+    const auto converted = Clock::now();
+    EXPECT_EQ(GetClipboardText(), Converted(formula, WrapMode::wmNone));
+
+    const auto conversionStart = Clock::now();
+    const std::wstring result = Converted(formula, WrapMode::wmNone);
+    const auto conversionEnd = Clock::now();
+    SetWindowTextW(form->Edit1, formula.c_str());
+    const auto edit1 = Clock::now();
+    SetWindowTextW(form->Memo1, result.c_str());
+    const auto memo1 = Clock::now();
+    std::printf("%zu units: copy to converted clipboard %lld ms; of it the conversion %lld ms, "
+                "Edit1 %lld ms, Memo1 %lld ms\n",
+                size, static_cast<long long>(ms(converted - start)),
+                static_cast<long long>(ms(conversionEnd - conversionStart)),
+                static_cast<long long>(ms(edit1 - conversionEnd)),
+                static_cast<long long>(ms(memo1 - edit1)));
+}
