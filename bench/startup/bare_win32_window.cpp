@@ -1,7 +1,9 @@
 // The floor that tamblix.exe's start-up is measured against: a plain Win32
-// window with the same controls, texts, font and manifest, and nothing else
-// (no conversion, no handlers, no layout on resize or DPI change).
+// window with the same controls, texts (in the user's language), font and
+// manifest, and nothing else (no conversion, no handlers, no clipboard watch,
+// no layout on resize or DPI change).
 #include "FormTexts.h"
+#include "Languages.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -14,9 +16,11 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <cwchar>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -69,9 +73,24 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH, L"Tahoma");
 
+    // The user's languages as the window reads them.
+    ULONG count = 0;
+    ULONG size = 0;
+    std::wstring names;
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size != 0) {
+        names.resize(size);
+        GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size);
+    }
+    std::vector<std::u16string> tags;
+    for (const wchar_t* name = names.c_str(); *name != L'\0'; name += tags.back().size() + 1)
+        tags.emplace_back(name, name + std::wcslen(name));
+    const std::vector<std::u16string_view> preferred(tags.begin(), tags.end());
+    const LanguageTexts& texts = TextsForLanguages(preferred);
+
     std::wstring instructions;
-    for (std::u16string_view line : kInstructions)
-        instructions += (instructions.empty() ? L"" : L"\r\n") + Wide(line);
+    const std::vector<std::u16string> lines = InstructionLines(texts);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        instructions += (i == 0 ? L"" : L"\r\n") + Wide(lines[i]);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     const Control controls[] = {
         {L"EDIT",
@@ -84,11 +103,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
          child | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
          0,
          {19, 83, 113, 17}},
-        {L"BUTTON", Wide(kNoneCaption), child | BS_AUTORADIOBUTTON, 0, {305, 83, 50, 17}},
+        {L"BUTTON", Wide(texts.noneCaption), child | BS_AUTORADIOBUTTON, 0, {305, 83, 50, 17}},
         {L"BUTTON", Wide(kDollarCaption), child | BS_AUTORADIOBUTTON, 0, {233, 83, 50, 17}},
         {L"BUTTON", Wide(kDoubleDollarCaption), child | BS_AUTORADIOBUTTON, 0, {154, 83, 57, 17}},
         {L"BUTTON",
-         Wide(kConvertCaption),
+         Wide(texts.watchClipboardCaption),
+         child | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX,
+         0,
+         {375, 83, 215, 17}},
+        {L"BUTTON",
+         Wide(texts.convertCaption),
          child | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON,
          0,
          {608, 79, 84, 28}},

@@ -7,6 +7,7 @@
 #include <oleacc.h>
 #include <windowsx.h>
 
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 
@@ -178,20 +179,43 @@ void TEdit::PasteWholeText(HWND edit)
         return;
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(edit))
         return;
-    std::wstring text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
-        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data)); units != nullptr) {
-            // The text ends at its NUL or at the end of the block, whichever is first.
-            const std::size_t capacity = GlobalSize(data) / sizeof(wchar_t);
-            std::size_t length = 0;
-            while (length < capacity && units[length] != L'\0')
-                ++length;
-            text.assign(units, length);
-            GlobalUnlock(data);
-        }
-    }
+    const std::wstring text = ClipboardText().value_or(std::wstring());
     CloseClipboard();
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::optional<std::wstring> ClipboardText()
+{
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data == nullptr)
+        return std::nullopt;
+    const auto* units = static_cast<const wchar_t*>(GlobalLock(data));
+    if (units == nullptr)
+        return std::nullopt;
+    // The text ends at its NUL or at the end of the block, whichever is first.
+    const std::size_t capacity = GlobalSize(data) / sizeof(wchar_t);
+    std::size_t length = 0;
+    while (length < capacity && units[length] != L'\0')
+        ++length;
+    std::wstring text(units, length);
+    GlobalUnlock(data);
+    return text;
+}
+
+HGLOBAL GlobalText(const std::wstring& text)
+{
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr)
+        return nullptr;
+    void* units = GlobalLock(block);
+    if (units == nullptr) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(units, text.c_str(), bytes);
+    GlobalUnlock(block);
+    return block;
 }
 
 TAccessibleTexts::~TAccessibleTexts()

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ void DispatchFormMessage(HWND form, MSG& msg);
 
 // The whole text of a window, unit for unit.
 std::wstring WindowText(HWND window);
+
+// The clipboard's text, with the clipboard open: CF_UNICODETEXT up to its
+// NUL, or nothing when it holds no text.
+std::optional<std::wstring> ClipboardText();
+
+// A movable global block holding text and its NUL, for SetClipboardData;
+// nullptr when there is no memory for it.
+HGLOBAL GlobalText(const std::wstring& text);
 
 // A GDI font deleted with its owner.
 class TFont {

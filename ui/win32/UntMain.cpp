@@ -1,6 +1,7 @@
 #include "UntMain.h"
 
 #include "FormTexts.h"
+#include "Languages.h"
 #include "conversion.h"
 
 #include <commctrl.h>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -47,42 +49,50 @@ struct TControlDescription {
     TBounds bounds; // at 96 dpi; alTop uses the height, alRight the width
     TMargins margins;
     std::u16string_view text;
+    // A word, in the window's language, instead of text.
+    std::u16string_view tamblix::form::LanguageTexts::*word;
 };
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 constexpr DWORD kPanel = kChild | WS_CLIPCHILDREN;
 constexpr DWORD kRadio = kChild | BS_AUTORADIOBUTTON;
+using Words = tamblix::form::LanguageTexts;
 constexpr TMargins kNoMargins{0, 0, 0, 0};
 
 // The form's description. Order is creation order, and so the tab order among
-// the controls of one parent. Memo1's text is joined from the instructions.
+// the controls of one parent: CheckBox1's WS_GROUP ends the radio buttons'
+// group. Memo1's text is joined from the instructions.
 // clang-format off
-const std::array<TControlDescription, 11> kForm1{{
+const std::array<TControlDescription, 12> kForm1{{
     {&TForm1::Panel1, nullptr, kPanelClass, kPanel, WS_EX_CONTROLPARENT,
-        TAlign::alTop, {0, 0, 0, 66}, kNoMargins, {}},
+        TAlign::alTop, {0, 0, 0, 66}, kNoMargins, {}, nullptr},
     {&TForm1::Edit1, &TForm1::Panel1, WC_EDITW,
         kChild | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-        TAlign::alClient, {}, {18, 18, 18, 5}, tamblix::form::kSampleFormula},
+        TAlign::alClient, {}, {18, 18, 18, 5}, tamblix::form::kSampleFormula, nullptr},
     {&TForm1::Panel2, nullptr, kPanelClass, kPanel, WS_EX_CONTROLPARENT,
-        TAlign::alTop, {0, 0, 0, 47}, kNoMargins, {}},
+        TAlign::alTop, {0, 0, 0, 47}, kNoMargins, {}, nullptr},
     {&TForm1::rbEq, &TForm1::Panel2, WC_BUTTONW, kRadio | WS_GROUP, 0,
-        TAlign::alNone, {19, 17, 113, 17}, kNoMargins, tamblix::form::kEquationCaption},
+        TAlign::alNone, {19, 17, 113, 17}, kNoMargins, tamblix::form::kEquationCaption, nullptr},
     {&TForm1::rbNone, &TForm1::Panel2, WC_BUTTONW, kRadio, 0,
-        TAlign::alNone, {305, 17, 50, 17}, kNoMargins, tamblix::form::kNoneCaption},
+        TAlign::alNone, {305, 17, 50, 17}, kNoMargins, {}, &Words::noneCaption},
     {&TForm1::rbS, &TForm1::Panel2, WC_BUTTONW, kRadio, 0,
-        TAlign::alNone, {233, 17, 50, 17}, kNoMargins, tamblix::form::kDollarCaption},
+        TAlign::alNone, {233, 17, 50, 17}, kNoMargins, tamblix::form::kDollarCaption, nullptr},
     {&TForm1::rbSS, &TForm1::Panel2, WC_BUTTONW, kRadio, 0,
-        TAlign::alNone, {154, 17, 57, 17}, kNoMargins, tamblix::form::kDoubleDollarCaption},
+        TAlign::alNone, {154, 17, 57, 17}, kNoMargins, tamblix::form::kDoubleDollarCaption,
+        nullptr},
+    {&TForm1::CheckBox1, &TForm1::Panel2, WC_BUTTONW,
+        kChild | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0,
+        TAlign::alNone, {375, 17, 215, 17}, kNoMargins, {}, &Words::watchClipboardCaption},
     {&TForm1::Panel3, &TForm1::Panel2, kPanelClass, kPanel | WS_GROUP, WS_EX_CONTROLPARENT,
-        TAlign::alRight, {0, 0, 102, 0}, kNoMargins, {}},
+        TAlign::alRight, {0, 0, 102, 0}, kNoMargins, {}, nullptr},
     {&TForm1::Button1, &TForm1::Panel3, WC_BUTTONW,
         kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0,
-        TAlign::alNone, {0, 13, 84, 28}, kNoMargins, tamblix::form::kConvertCaption},
+        TAlign::alNone, {0, 13, 84, 28}, kNoMargins, {}, &Words::convertCaption},
     {&TForm1::Panel4, nullptr, kPanelClass, kPanel, WS_EX_CONTROLPARENT,
-        TAlign::alClient, {}, kNoMargins, {}},
+        TAlign::alClient, {}, kNoMargins, {}, nullptr},
     {&TForm1::Memo1, &TForm1::Panel4, WC_EDITW,
         kChild | WS_TABSTOP | WS_GROUP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-        WS_EX_CLIENTEDGE, TAlign::alClient, {}, {18, 8, 18, 18}, {}},
+        WS_EX_CLIENTEDGE, TAlign::alClient, {}, {18, 8, 18, 18}, {}, nullptr},
 }};
 // clang-format on
 
@@ -91,13 +101,14 @@ std::wstring ToWide(std::u16string_view text)
     return {text.begin(), text.end()};
 }
 
-std::wstring InstructionsText()
+std::wstring InstructionsText(const tamblix::form::LanguageTexts& texts)
 {
+    const std::vector<std::u16string> lines = tamblix::form::InstructionLines(texts);
     std::wstring text;
-    for (std::size_t i = 0; i < tamblix::form::kInstructions.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i != 0)
             text += L"\r\n";
-        text += ToWide(tamblix::form::kInstructions[i]);
+        text += ToWide(lines[i]);
     }
     return text;
 }
@@ -109,7 +120,31 @@ int ControlId(std::size_t index)
 
 } // namespace
 
-TForm1::TForm1(HINSTANCE instance)
+const tamblix::form::LanguageTexts& UserLanguageTexts()
+{
+    // A list of names, each ended by a NUL, the list by one more.
+    ULONG count = 0;
+    ULONG size = 0;
+    std::wstring names;
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size != 0) {
+        names.resize(size);
+        if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size))
+            names.clear();
+    }
+    std::vector<std::u16string> tags;
+    for (std::size_t start = 0; start < names.size() && names[start] != L'\0';) {
+        const std::size_t end = std::min(names.find(L'\0', start), names.size());
+        tags.emplace_back(names.begin() + static_cast<std::ptrdiff_t>(start),
+                          names.begin() + static_cast<std::ptrdiff_t>(end));
+        start = end + 1;
+    }
+    const std::vector<std::u16string_view> preferred(tags.begin(), tags.end());
+    return tamblix::form::TextsForLanguages(preferred);
+}
+
+TForm1::TForm1(HINSTANCE instance) : TForm1(instance, UserLanguageTexts()) {}
+
+TForm1::TForm1(HINSTANCE instance, const tamblix::form::LanguageTexts& texts) : texts_(texts)
 {
     RegisterPanelClass(instance);
     WNDCLASSEXW form{};
@@ -158,8 +193,9 @@ void TForm1::CreateControls(HINSTANCE instance)
     for (std::size_t i = 0; i < kForm1.size(); ++i) {
         const TControlDescription& control = kForm1[i];
         HWND parent = control.parent == nullptr ? handle_ : this->*control.parent;
-        const std::wstring text =
-            control.field == &TForm1::Memo1 ? InstructionsText() : ToWide(control.text);
+        const std::wstring text = control.field == &TForm1::Memo1 ? InstructionsText(texts_)
+            : control.word != nullptr                             ? ToWide(texts_.*control.word)
+                                                                  : ToWide(control.text);
         // NOLINTNEXTLINE(performance-no-int-to-ptr): a child's menu handle is its id
         const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(i)));
         this->*control.field =
@@ -177,12 +213,13 @@ void TForm1::CreateControls(HINSTANCE instance)
     edit1Events_.OnExit = [this] { Edit1Exit(); };
     edit1Events_.Attach(Edit1);
     LeaveTabToTheForm(Memo1);
+    clipboardWatch_.OnFormula = [this](const std::wstring& formula) {
+        return ConvertCopiedFormula(formula);
+    };
 
     // The text boxes have no labels to take a name from.
-    accessibleTexts_.Set(Edit1, ToWide(tamblix::form::kInputName),
-                         ToWide(tamblix::form::kInputDescription));
-    accessibleTexts_.Set(Memo1, ToWide(tamblix::form::kResultName),
-                         ToWide(tamblix::form::kResultDescription));
+    accessibleTexts_.Set(Edit1, ToWide(texts_.inputName), ToWide(texts_.inputDescription));
+    accessibleTexts_.Set(Memo1, ToWide(texts_.resultName), ToWide(texts_.resultDescription));
 }
 
 LRESULT CALLBACK TForm1::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -205,6 +242,8 @@ LRESULT CALLBACK TForm1::Proc(HWND window, UINT message, WPARAM wparam, LPARAM l
 
 LRESULT TForm1::Handle(UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (clipboardWatch_.Handle(message, wparam))
+        return 0;
     switch (message) {
     case WM_COMMAND:
         OnCommand(LOWORD(wparam), HIWORD(wparam));
@@ -227,6 +266,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_DESTROY:
         // The children are still there; they go after this.
         accessibleTexts_.Clear();
+        clipboardWatch_.Stop();
         PostQuitMessage(0);
         return 0;
     default:
@@ -242,6 +282,8 @@ void TForm1::OnCommand(int id, int code)
     // unlike a dialog, the window has no cancel to perform.
     if (id == GetDlgCtrlID(Button1)) {
         Button1Click();
+    } else if (id == GetDlgCtrlID(CheckBox1)) {
+        CheckBox1Click();
     } else if (id == GetDlgCtrlID(rbEq) || id == GetDlgCtrlID(rbSS) || id == GetDlgCtrlID(rbS)
                || id == GetDlgCtrlID(rbNone)) {
         UpdateRadioTabStops();
@@ -347,6 +389,12 @@ void TForm1::UpdateRadioTabStops()
 
 void TForm1::Button1Click()
 {
+    ConvertEdit1();
+    SetFocus(Memo1);
+}
+
+void TForm1::ConvertEdit1()
+{
     using tamblix::WrapMode;
     const std::wstring text = WindowText(Edit1);
     WrapMode mode = WrapMode::wmNone;
@@ -364,7 +412,24 @@ void TForm1::Button1Click()
         tamblix::ConvertFormula(std::u16string(text.begin(), text.end()), mode);
     SetWindowTextW(Memo1, ToWide(result).c_str());
     SendMessageW(Memo1, EM_SETSEL, 0, -1);
-    SetFocus(Memo1);
+}
+
+// Nothing is kept: the box starts unticked every time.
+void TForm1::CheckBox1Click()
+{
+    if (SendMessageW(CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        clipboardWatch_.Start(handle_);
+    else
+        clipboardWatch_.Stop();
+}
+
+// What goes back onto the clipboard is Memo1's own text, as Ctrl+A Ctrl+C
+// there would copy it.
+std::wstring TForm1::ConvertCopiedFormula(const std::wstring& formula)
+{
+    SetWindowTextW(Edit1, formula.c_str());
+    ConvertEdit1();
+    return WindowText(Memo1);
 }
 
 void TForm1::Edit1Click()

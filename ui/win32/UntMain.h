@@ -1,19 +1,36 @@
 // The main window, where the user's text meets the conversion: Button1Click
 // hands the whole of Edit1 and the checked wrapping to ConvertFormula and puts
 // the result into Memo1, selected and focused for copying. Edit1Click and
-// Edit1Exit make the first click into Edit1 select its whole text. The
-// controls, their places at 96 dpi and their texts come from the form's
-// description in UntMain.cpp; WM_SIZE and WM_DPICHANGED lay them out again.
+// Edit1Exit make the first click into Edit1 select its whole text. While
+// CheckBox1 is ticked, a formula that another program copies takes the same
+// way into Memo1 (without the focus), and Memo1's text goes back onto the
+// clipboard in its place (TClipboardWatch). The controls, their places at
+// 96 dpi and their texts come from the form's description in UntMain.cpp, its
+// words in the user's language from ui/common; WM_SIZE and WM_DPICHANGED lay
+// them out again.
 #pragma once
 
+#include "ClipboardWatch.h"
 #include "FormControls.h"
 
 #include <windows.h>
 
+#include <string>
+
+namespace tamblix::form {
+struct LanguageTexts;
+}
+
+// The texts of the first of the user's preferred UI languages that the
+// window speaks (English when none).
+const tamblix::form::LanguageTexts& UserLanguageTexts();
+
 class TForm1 {
 public:
-    // Creates the window and its controls, not yet shown.
+    // Creates the window and its controls, not yet shown, in the user's
+    // language or in the one given.
     explicit TForm1(HINSTANCE instance);
+    TForm1(HINSTANCE instance, const tamblix::form::LanguageTexts& texts);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
     ~TForm1();
@@ -29,6 +46,7 @@ public:
     HWND rbSS = nullptr;
     HWND rbS = nullptr;
     HWND rbNone = nullptr;
+    HWND CheckBox1 = nullptr;
     HWND Panel1 = nullptr;
     HWND Panel2 = nullptr;
     HWND Panel3 = nullptr;
@@ -38,6 +56,12 @@ private:
     void Button1Click();
     void Edit1Click();
     void Edit1Exit();
+    void CheckBox1Click();
+
+    // Edit1 converted with the checked wrapping into Memo1, all selected; the
+    // focus stays where it is.
+    void ConvertEdit1();
+    std::wstring ConvertCopiedFormula(const std::wstring& formula);
 
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
@@ -49,10 +73,12 @@ private:
     void LayOut();
     void UpdateRadioTabStops();
 
+    const tamblix::form::LanguageTexts& texts_;
     HWND handle_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     TFont font_;
     TEdit edit1Events_;
     TAccessibleTexts accessibleTexts_;
+    TClipboardWatch clipboardWatch_;
     HWND focused_ = nullptr; // the control to give the focus back to on activation
 };

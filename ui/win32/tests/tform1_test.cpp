@@ -1,68 +1,16 @@
-// TForm1 driven through real window messages, as the message loop of the
-// program delivers them: keys go through the form's dialog handling, clicks to
-// the control under the pointer.
-#include "FormTexts.h"
-#include "UntMain.h"
-#include "conversion.h"
-
-#include <gtest/gtest.h>
+// TForm1's form: its controls, texts in the user's language, layout,
+// keyboard and mouse handling.
+#include "Form1Fixture.h"
 
 #include <commctrl.h>
 #include <initguid.h>
 #include <oleacc.h>
 #include <windows.h>
 
-#include <cstring>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace {
-
-std::wstring Wide(std::u16string_view text)
-{
-    return {text.begin(), text.end()};
-}
-
-std::wstring Converted(const std::wstring& text, tamblix::WrapMode mode)
-{
-    return Wide(tamblix::ConvertFormula(std::u16string(text.begin(), text.end()), mode));
-}
-
-std::wstring Text(HWND window)
-{
-    return WindowText(window);
-}
-
-// Where a control sits in its parent's client area.
-RECT PlaceInParent(HWND control)
-{
-    RECT place{};
-    GetWindowRect(control, &place);
-    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
-std::string Describe(const RECT& r)
-{
-    std::ostringstream text;
-    text << "(" << r.left << ", " << r.top << ", " << r.right - r.left << " x " << r.bottom - r.top
-         << ")";
-    return text.str();
-}
-
-void SetClipboardText(const std::wstring& text)
-{
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    std::memcpy(GlobalLock(block), text.c_str(), bytes);
-    GlobalUnlock(block);
-    SetClipboardData(CF_UNICODETEXT, block);
-    CloseClipboard();
-}
 
 // The name or description of a window's own accessible object, as a screen
 // reader asks for it; empty when there is none.
@@ -107,95 +55,13 @@ HRESULT TryAnnotation()
     return set;
 }
 
-class Form1Test : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // As the program's thread: COM, apartment-threaded, before the window.
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        form = std::make_unique<TForm1>(GetModuleHandleW(nullptr));
-        ASSERT_NE(form->Handle(), nullptr) << "error " << GetLastError();
-        ShowWindow(form->Handle(), SW_SHOW);
-        SetForegroundWindow(form->Handle());
-        Pump();
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        Pump();
-        CoUninitialize();
-    }
-
-    // Everything queued, through the same dispatch as the program's loop.
-    void Pump()
-    {
-        MSG msg{};
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT)
-                DispatchFormMessage(form ? form->Handle() : nullptr, msg);
-    }
-
-    // A key press and release on the control with the focus; the modifiers
-    // are held in the thread's keyboard state meanwhile.
-    void Press(UINT key, bool shift = false, bool control = false)
-    {
-        BYTE state[256]{};
-        GetKeyboardState(state);
-        state[VK_SHIFT] = shift ? 0x80 : 0;
-        state[VK_CONTROL] = control ? 0x80 : 0;
-        SetKeyboardState(state);
-        const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
-        const HWND target = GetFocus();
-        PostMessageW(target, WM_KEYDOWN, key, 1 | (scan << 16));
-        Pump();
-        PostMessageW(GetFocus(), WM_KEYUP, key, 1 | (scan << 16) | (3U << 30));
-        Pump();
-        state[VK_SHIFT] = 0;
-        state[VK_CONTROL] = 0;
-        SetKeyboardState(state);
-    }
-
-    // A left click at a point of the control's client area.
-    void Click(HWND control, int x = 4, int y = 4)
-    {
-        const LPARAM at = MAKELPARAM(x, y);
-        PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(control, WM_LBUTTONUP, 0, at);
-        Pump();
-    }
-
-    static std::pair<DWORD, DWORD> Selection(HWND edit)
-    {
-        DWORD start = 0;
-        DWORD end = 0;
-        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                     reinterpret_cast<LPARAM>(&end));
-        return {start, end};
-    }
-
-    static bool AllSelected(HWND edit)
-    {
-        const auto [start, end] = Selection(edit);
-        return start == 0 && end == static_cast<DWORD>(GetWindowTextLengthW(edit));
-    }
-
-    static bool Checked(HWND radio)
-    {
-        return SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    }
-
-    std::unique_ptr<TForm1> form;
-};
-
-TEST_F(Form1Test, ShowsTheTextsOfTheForm)
+// The user's language is the first of their preferred UI languages (under
+// Wine, LANG's); the test run names the one it set up.
+TEST_F(Form1Test, SpeaksTheUsersLanguage)
 {
-    // The instructions, one entry a line, joined by CR LF.
-    std::wstring instructions = Wide(tamblix::form::kInstructions[0]);
-    for (std::size_t i = 1; i < tamblix::form::kInstructions.size(); ++i) {
-        instructions += L"\r\n";
-        instructions += Wide(tamblix::form::kInstructions[i]);
-    }
+    const tamblix::form::LanguageTexts& texts = ExpectedTexts();
+    EXPECT_EQ(&UserLanguageTexts(), &texts);
+    const std::wstring instructions = InstructionsText(texts);
     const struct {
         const char* control;
         HWND window;
@@ -206,13 +72,79 @@ TEST_F(Form1Test, ShowsTheTextsOfTheForm)
         {"rbEq", form->rbEq, Wide(tamblix::form::kEquationCaption)},
         {"rbSS", form->rbSS, Wide(tamblix::form::kDoubleDollarCaption)},
         {"rbS", form->rbS, Wide(tamblix::form::kDollarCaption)},
-        {"rbNone", form->rbNone, Wide(tamblix::form::kNoneCaption)},
-        {"Button1", form->Button1, Wide(tamblix::form::kConvertCaption)},
+        {"rbNone", form->rbNone, Wide(texts.noneCaption)},
+        {"CheckBox1", form->CheckBox1, Wide(texts.watchClipboardCaption)},
+        {"Button1", form->Button1, Wide(texts.convertCaption)},
         {"Memo1", form->Memo1, instructions},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(c.window), c.text) << c.control;
-    EXPECT_EQ(Text(form->Button1), L"\u4FEE\u6539");
+    // The designed window, word for word, for a Chinese user.
+    if (texts.language == u"zh") {
+        EXPECT_EQ(Text(form->Button1), L"\u4FEE\u6539");
+        EXPECT_EQ(Text(form->CheckBox1), L"\u81EA\u52A8\u8F6C\u6362\u526A\u8D34\u677F");
+    }
+}
+
+// Every caption on one line within its control, and the instructions within
+// Memo1, in the control's own font: at 96 dpi and after a move to 144 dpi.
+TEST_F(Form1Test, EveryTextFitsItsControl)
+{
+    for (const UINT dpi : {96U, 144U}) {
+        if (dpi != USER_DEFAULT_SCREEN_DPI) {
+            RECT suggested{0, 0, MulDiv(730, static_cast<int>(dpi), 96),
+                           MulDiv(380, static_cast<int>(dpi), 96)};
+            SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+            Pump();
+        }
+        const int glyph = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi)
+            + MulDiv(4, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+        const int buttonEdges = 2 * MulDiv(6, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+        const struct {
+            const char* name;
+            HWND control;
+            int decoration; // what the control itself takes of its width
+        } captions[] = {
+            {"rbEq", form->rbEq, glyph},
+            {"rbSS", form->rbSS, glyph},
+            {"rbS", form->rbS, glyph},
+            {"rbNone", form->rbNone, glyph},
+            {"CheckBox1", form->CheckBox1, glyph},
+            {"Button1", form->Button1, buttonEdges},
+        };
+        const HDC dc = GetDC(form->Handle());
+        for (const auto& c : captions) {
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(c.control, WM_GETFONT, 0, 0));
+            const HGDIOBJ old = SelectObject(dc, font);
+            const std::wstring text = Text(c.control);
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            SelectObject(dc, old);
+            RECT client{};
+            GetClientRect(c.control, &client);
+            EXPECT_LE(extent.cx + c.decoration, client.right)
+                << c.name << " at " << dpi << " dpi: \"" << testing::PrintToString(text) << "\" is "
+                << extent.cx << " wide";
+            EXPECT_LE(extent.cy, client.bottom) << c.name << " at " << dpi << " dpi";
+        }
+
+        // Word-wrapped as the edit control wraps it, within its formatting rectangle.
+        RECT format{};
+        SendMessageW(form->Memo1, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(form->Memo1, WM_GETFONT, 0, 0));
+        const HGDIOBJ old = SelectObject(dc, font);
+        const std::wstring instructions = Text(form->Memo1);
+        RECT wrapped{0, 0, format.right - format.left, 0};
+        DrawTextW(dc, instructions.c_str(), static_cast<int>(instructions.size()), &wrapped,
+                  DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_CALCRECT);
+        SelectObject(dc, old);
+        ReleaseDC(form->Handle(), dc);
+        EXPECT_LE(wrapped.bottom, format.bottom - format.top)
+            << "Memo1's instructions at " << dpi << " dpi";
+        EXPECT_LE(wrapped.right, format.right - format.left)
+            << "Memo1's instructions at " << dpi << " dpi";
+    }
 }
 
 // The text boxes have no labels; screen readers announce the shared texts.
@@ -223,13 +155,14 @@ TEST_F(Form1Test, TextBoxesHaveTheirAccessibleNamesAndDescriptions)
         GTEST_SKIP() << "Wine's oleacc does not implement IAccPropServices::SetHwndPropStr "
                         "(E_NOTIMPL), so no accessible name can be set here; checked on Windows";
     ASSERT_EQ(annotation, S_OK);
+    const tamblix::form::LanguageTexts& texts = ExpectedTexts();
     const struct {
         const char* control;
         HWND window;
         std::u16string_view name, description;
     } cases[] = {
-        {"Edit1", form->Edit1, tamblix::form::kInputName, tamblix::form::kInputDescription},
-        {"Memo1", form->Memo1, tamblix::form::kResultName, tamblix::form::kResultDescription},
+        {"Edit1", form->Edit1, texts.inputName, texts.inputDescription},
+        {"Memo1", form->Memo1, texts.resultName, texts.resultDescription},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AccessibleText(c.window, &IAccessible::get_accName), Wide(c.name)) << c.control;
@@ -241,7 +174,7 @@ TEST_F(Form1Test, TextBoxesHaveTheirAccessibleNamesAndDescriptions)
 TEST_F(Form1Test, EveryControlUsesTahoma8AndTheWindowHasItsIcon)
 {
     for (HWND control : {form->Edit1, form->Memo1, form->rbEq, form->rbSS, form->rbS, form->rbNone,
-                         form->Button1}) {
+                         form->CheckBox1, form->Button1}) {
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         ASSERT_NE(font, nullptr);
         LOGFONTW face{};
@@ -267,6 +200,9 @@ TEST_F(Form1Test, ControlStylesThatMatter)
     EXPECT_FALSE(style(form->Edit1) & ES_MULTILINE);
     EXPECT_TRUE(Checked(form->rbEq));
     EXPECT_FALSE(Checked(form->rbSS) || Checked(form->rbS) || Checked(form->rbNone));
+    // Unticked at every start: nothing is kept from one run to the next.
+    EXPECT_EQ(style(form->CheckBox1) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+    EXPECT_FALSE(Checked(form->CheckBox1));
 }
 
 // Design sizes at 96 dpi, then after the window has grown and shrunk.
@@ -304,6 +240,7 @@ TEST_F(Form1Test, LaysOutAtDesignSizeAndFollowsResizing)
             {"rbSS", form->rbSS, {154, 17, 211, 34}},
             {"rbS", form->rbS, {233, 17, 283, 34}},
             {"rbNone", form->rbNone, {305, 17, 355, 34}},
+            {"CheckBox1", form->CheckBox1, {375, 17, 590, 34}},
             {"Panel3", form->Panel3, {w - 102, 0, w, 47}},
             {"Button1", form->Button1, {0, 13, 84, 41}},
             {"Panel4", form->Panel4, {0, 113, w, h}},
@@ -340,6 +277,7 @@ TEST_F(Form1Test, DpiChangeTakesTheSuggestedRectangleAndScalesLayoutAndFont)
         {"Panel1", form->Panel1, {0, 0, w, 99}},
         {"Edit1", form->Edit1, {27, 27, w - 27, 91}},
         {"rbSS", form->rbSS, {231, 26, 317, 51}},
+        {"CheckBox1", form->CheckBox1, {563, 26, 885, 51}},
         {"Panel3", form->Panel3, {w - 153, 0, w, 71}},
         {"Button1", form->Button1, {0, 20, 126, 62}},
         {"Memo1", form->Memo1, {27, 12, w - 27, h - 170 - 27}},
@@ -361,12 +299,13 @@ TEST_F(Form1Test, StartsInEdit1WithItsWholeTextSelected)
     EXPECT_TRUE(AllSelected(form->Edit1));
 }
 
-TEST_F(Form1Test, TabVisitsEdit1TheCheckedRadioButton1Memo1)
+TEST_F(Form1Test, TabVisitsEdit1TheCheckedRadioCheckBox1Button1Memo1)
 {
     const struct {
         const char* name;
         HWND expected;
     } tabOrder[] = {{"rbEq", form->rbEq},
+                    {"CheckBox1", form->CheckBox1},
                     {"Button1", form->Button1},
                     {"Memo1", form->Memo1},
                     {"Edit1", form->Edit1}};
@@ -380,7 +319,7 @@ TEST_F(Form1Test, TabVisitsEdit1TheCheckedRadioButton1Memo1)
     // Only the checked radio button is a tab stop.
     Click(form->rbS);
     Press(VK_TAB);
-    EXPECT_EQ(GetFocus(), form->Button1);
+    EXPECT_EQ(GetFocus(), form->CheckBox1);
     Press(VK_TAB, true);
     EXPECT_EQ(GetFocus(), form->rbS);
     for (HWND radio : {form->rbEq, form->rbSS, form->rbNone})
