@@ -60,22 +60,3 @@ std::vector<std::u16string> InstructionLines(const LanguageTexts& texts);
 
 } // namespace tamblix::form
 
-// TRANSITIONAL: the single-language names the front ends used before the
-// languages; each front end moves to LanguageTexts, then this goes.
-#include "languages/SimplifiedChinese.h"
-#include <array>
-namespace tamblix::form {
-inline constexpr std::u16string_view kNoneCaption = kSimplifiedChinese.noneCaption;
-inline constexpr std::u16string_view kConvertCaption = kSimplifiedChinese.convertCaption;
-inline constexpr std::array<std::u16string_view, 6> kInstructions{
-    u"Tamblix · https://github.com/tamblix/tamblix · by the Tamblix authors",
-    kSimplifiedChineseInstructions[0],
-    kSimplifiedChineseInstructions[1],
-    kSimplifiedChineseInstructions[2],
-    kSimplifiedChineseInstructions[3],
-    kSimplifiedChineseInstructions[4]};
-inline constexpr std::u16string_view kInputName = kSimplifiedChinese.inputName;
-inline constexpr std::u16string_view kInputDescription = kSimplifiedChinese.inputDescription;
-inline constexpr std::u16string_view kResultName = kSimplifiedChinese.resultName;
-inline constexpr std::u16string_view kResultDescription = kSimplifiedChinese.resultDescription;
-} // namespace tamblix::form
