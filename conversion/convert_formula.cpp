@@ -213,9 +213,10 @@ Char* DropEmptiedLines(std::basic_string_view<Char> input, Char* body, Char* end
     std::size_t write = 0;
     std::size_t keptBreak = 0; // the line break that ends what is kept so far
     for (;;) {
-        const std::size_t inEnd = inputBreaks.next(in);
-        const std::size_t breakLength = inputBreaks.lengthAt(inEnd);
+        // The body's last line is the input's: a one-line text needs no input scan.
         const std::size_t readEnd = bodyBreaks.next(read);
+        const std::size_t inEnd = readEnd == size ? input.size() : inputBreaks.next(in);
+        const std::size_t breakLength = inputBreaks.lengthAt(inEnd);
         const bool emptied = IsBlank(body + read, body + readEnd)
             && !IsBlank(input.data() + in, input.data() + inEnd);
         if (!emptied) {
