@@ -47,6 +47,12 @@ void BM_Realistic(benchmark::State& state)
     Convert<Char>(state, RealisticText(static_cast<std::size_t>(state.range(0))));
 }
 
+template <class Char>
+void BM_RealisticOwnLines(benchmark::State& state)
+{
+    Convert<Char>(state, RealisticOwnLinesText(static_cast<std::size_t>(state.range(0))));
+}
+
 template <class Char, Shape shape>
 void BM_Pathological(benchmark::State& state)
 {
@@ -76,6 +82,8 @@ BENCHMARK(BM_Memcpy<char>) TAMBLIX_SIZES;
 BENCHMARK(BM_Memcpy<char16_t>) TAMBLIX_SIZES;
 BENCHMARK(BM_Realistic<char>) TAMBLIX_SIZES;
 BENCHMARK(BM_Realistic<char16_t>) TAMBLIX_SIZES;
+BENCHMARK(BM_RealisticOwnLines<char>) TAMBLIX_SIZES;
+BENCHMARK(BM_RealisticOwnLines<char16_t>) TAMBLIX_SIZES;
 BENCHMARK(BM_Pathological<char, Shape::OpenThenCloses>) TAMBLIX_SIZES;
 BENCHMARK(BM_Pathological<char16_t, Shape::OpenThenCloses>) TAMBLIX_SIZES;
 BENCHMARK(BM_Pathological<char, Shape::OpensThenCloses>) TAMBLIX_SIZES;

@@ -42,6 +42,21 @@ std::string RealisticText(std::size_t size)
     return text;
 }
 
+std::string RealisticOwnLinesText(std::size_t size)
+{
+    std::string text;
+    text.reserve(size + 256);
+    for (std::size_t k = 0; text.size() < size; ++k) {
+        const std::string_view formula = kFormulas[k % kFormulas.size()];
+        // Every formula above is "\[" body "\]".
+        text += "\\[\r\n";
+        text += formula.substr(2, formula.size() - 4);
+        text += "\r\n\\]\r\n";
+    }
+    text.resize(size);
+    return text;
+}
+
 std::string PathologicalText(Shape shape, std::size_t size)
 {
     std::string text;

@@ -13,6 +13,10 @@ std::string TypicalFormula();
 // Realistic formulas, one per line, repeated up to exactly size bytes.
 std::string RealisticText(std::size_t size);
 
+// The same formulas with "\[" and "\]" on lines of their own, as older editor
+// versions copy them: every third line is emptied and deleted.
+std::string RealisticOwnLinesText(std::size_t size);
+
 enum class Shape {
     OpenThenCloses,  // "{" then nothing but "}"
     OpensThenCloses, // half "{", then half "}"

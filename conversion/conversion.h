@@ -25,10 +25,14 @@ enum class WrapMode {
 // The whole conversion: removes "\user1" and then "\user2", deletes surplus
 // brace pairs (see RemoveSurplusBraces), removes "\[" and then "\]", and
 // wraps the rest according to mode. Each removal is one left-to-right,
-// non-overlapping pass over the previous pass's result. So that the result
-// compiles where it is pasted, a wrapper also drops the whitespace at either
-// end of the text when it holds a line break, and "$" and "$$" close on a new
-// line when the last line holds a TeX comment; wmNone changes no edge.
+// non-overlapping pass over the previous pass's result. A line that these
+// removals leave with nothing but spaces and tabs, where it held more, is
+// deleted with the line break that ends it (the last line with the one before
+// it), in every mode; lines are told by the input's own line breaks (CR LF,
+// LF, lone CR), and lines blank in the input stay. So that the result
+// compiles where it is pasted, a wrapper then also drops the whitespace at
+// either end of the text when it holds a line break, and "$" and "$$" close on
+// a new line when the last line holds a TeX comment; wmNone changes no edge.
 std::u16string ConvertFormula(std::u16string_view text, WrapMode mode);
 std::string ConvertFormula(std::string_view text, WrapMode mode);
 

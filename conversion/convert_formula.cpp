@@ -5,6 +5,8 @@
 #include "surplus_braces.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace tamblix {
@@ -146,6 +148,93 @@ bool IsLineBreak(Char c)
     return c == Char('\r') || c == Char('\n');
 }
 
+template <class Char>
+bool IsBlank(const Char* from, const Char* to)
+{
+    return std::all_of(from, to, [](Char c) { return c == Char(' ') || c == Char('\t'); });
+}
+
+// Finds the line breaks of a text from left to right, a block at a time.
+template <class Char>
+class LineBreaks {
+public:
+    LineBreaks(const Char* text, std::size_t size) : text_(text), size_(size) {}
+
+    // The first CR or LF at pos or behind it; size when there is none.
+    std::size_t next(std::size_t pos)
+    {
+        while (pos < size_) {
+            const std::size_t start = pos - pos % detail::kBlock;
+            if (start != start_) {
+                start_ = start;
+                mask_ = detail::MaskAt(text_, size_, start, Char('\r'), Char('\n'));
+            }
+            const std::uint64_t ahead = mask_ >> (pos - start);
+            if (ahead != 0)
+                return pos + static_cast<std::size_t>(std::countr_zero(ahead));
+            pos = start + detail::kBlock;
+        }
+        return size_;
+    }
+
+    // The length of the line break at pos: CR LF counts as one.
+    std::size_t lengthAt(std::size_t pos) const
+    {
+        if (pos == size_)
+            return 0;
+        return text_[pos] == Char('\r') && pos + 1 < size_ && text_[pos + 1] == Char('\n') ? 2 : 1;
+    }
+
+private:
+    const Char* text_;
+    std::size_t size_;
+    std::size_t start_ = static_cast<std::size_t>(-1);
+    std::uint64_t mask_ = 0;
+};
+
+// Deletes every line of the converted body [body, end) that the removals
+// emptied: it held more than spaces and tabs in the input and holds no more
+// now. The line goes with the line break that ends it, the last line with the
+// one before it, so that no blank line is left where it stood; lines blank in
+// the input stay. No removal deletes a CR or an LF, so the body's line breaks
+// are the input's, but only the input tells a CR LF from a lone CR and an LF
+// that a removal brought together. The body is compacted in place; returns
+// its new end.
+template <class Char>
+Char* DropEmptiedLines(std::basic_string_view<Char> input, Char* body, Char* end)
+{
+    const auto size = static_cast<std::size_t>(end - body);
+    if (size == input.size())
+        return end; // nothing was removed
+    LineBreaks<Char> inputBreaks(input.data(), input.size());
+    LineBreaks<Char> bodyBreaks(body, size);
+    std::size_t in = 0;
+    std::size_t read = 0;
+    std::size_t write = 0;
+    std::size_t keptBreak = 0; // the line break that ends what is kept so far
+    for (;;) {
+        // The body's last line is the input's: a one-line text needs no input scan.
+        const std::size_t readEnd = bodyBreaks.next(read);
+        const std::size_t inEnd = readEnd == size ? input.size() : inputBreaks.next(in);
+        const std::size_t breakLength = inputBreaks.lengthAt(inEnd);
+        const bool emptied = IsBlank(body + read, body + readEnd)
+            && !IsBlank(input.data() + in, input.data() + inEnd);
+        if (!emptied) {
+            const std::size_t length = readEnd - read + breakLength;
+            if (write != read)
+                std::copy(body + read, body + read + length, body + write);
+            write += length;
+            keptBreak = breakLength;
+        } else if (breakLength == 0) {
+            write -= keptBreak; // the last line takes the line break before it
+        }
+        if (breakLength == 0)
+            return body + write;
+        in = inEnd + breakLength;
+        read = readEnd + breakLength;
+    }
+}
+
 // Where the body starts and ends once the whitespace at either edge is left
 // out, as far as that whitespace holds a line break: inside the math, a blank
 // line ends the paragraph and LaTeX stops with "Missing $ inserted".
@@ -186,9 +275,10 @@ bool LastLineHasComment(const Char* from, const Char* to)
 }
 
 template <class Char>
-std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> text, WrapMode mode)
+std::basic_string<Char> ConvertFormulaImpl(const std::basic_string_view<Char> input, WrapMode mode)
 {
     using T = Texts<Char>;
+    std::basic_string_view<Char> text = input;
     std::basic_string<Char> withoutMarkers;
     if (MayHoldMarker(text)) {
         withoutMarkers = RemoveMarkers(text);
@@ -237,7 +327,7 @@ std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> text, Wr
             if (units[i] == Char('\\')) // otherwise a dropped brace
                 filter.put(units[i]);
         });
-    Char* end = filter.finish();
+    Char* end = DropEmptiedLines(input, body, filter.finish());
 
     if (mode != WrapMode::wmNone) {
         const auto [from, to] = TrimLineBreakEdges<Char>(body, end);

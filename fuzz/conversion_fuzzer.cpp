@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tamblix {
 namespace {
@@ -128,7 +129,90 @@ bool AllSpace(std::basic_string_view<Char> text)
     return EdgeRun(text, true).first == text.size();
 }
 
-// Without a wrapper, the output is the input less deletable units. With one,
+template <class Char>
+bool AllBlank(std::basic_string_view<Char> text)
+{
+    return std::all_of(text.begin(), text.end(), [](Char c) { return IsOneOf(c, " \t"); });
+}
+
+// A line of the input, and the line break that ends it: CR LF, LF, a lone CR,
+// or none for the last line.
+template <class Char>
+struct Line {
+    std::basic_string_view<Char> content;
+    std::basic_string_view<Char> lineBreak;
+};
+
+template <class Char>
+std::vector<Line<Char>> SplitLines(std::basic_string_view<Char> text)
+{
+    std::vector<Line<Char>> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end =
+            std::min(text.find_first_of(Widen<Char>("\r\n"), start), text.size());
+        std::size_t next = end == text.size() ? end : end + 1;
+        if (next < text.size() && text[end] == Char('\r') && text[next] == Char('\n'))
+            ++next;
+        lines.push_back({text.substr(start, end - start), text.substr(end, next - end)});
+        if (end == text.size())
+            return lines;
+        start = next;
+    }
+}
+
+// Whether the removals may have emptied line: it holds more than spaces and
+// tabs, and nothing else that a step never deletes.
+template <class Char>
+bool MayBeEmptied(std::basic_string_view<Char> line)
+{
+    return !AllBlank(line) && std::all_of(line.begin(), line.end(), [](Char c) {
+        return IsOneOf(c, kDeletableUnits) || IsOneOf(c, " \t");
+    });
+}
+
+// Whether out is text less deletable units and less whole lines that may have
+// been emptied, and no line that held more than spaces and tabs is left with
+// no more. A deleted line takes its own line break, the last line the one
+// before it. Which lines went is not known, so every reading is followed: the
+// places in out where the next line may start.
+template <class Char>
+bool KeepsAllButEmptiedLines(std::basic_string_view<Char> text, std::basic_string_view<Char> out)
+{
+    // A place behind out's end: a kept line whose line break went with the
+    // lines after it, which must then all have gone.
+    constexpr std::size_t kClosed = std::basic_string_view<Char>::npos;
+    const std::basic_string<Char> lineBreaks = Widen<Char>("\r\n");
+    std::vector<std::size_t> places{0};
+    for (const Line<Char>& line : SplitLines(text)) {
+        std::vector<std::size_t> next;
+        for (const std::size_t place : places) {
+            // The last line can only go with the line break before it.
+            if (MayBeEmptied(line.content)
+                && (!line.lineBreak.empty() || place == 0 || place == kClosed))
+                next.push_back(place);
+            if (place == kClosed)
+                continue;
+            const std::size_t end = std::min(out.find_first_of(lineBreaks, place), out.size());
+            const std::basic_string_view<Char> kept = out.substr(place, end - place);
+            if (!KeepsAllBut(line.content, kept, kDeletableUnits)
+                || (AllBlank(kept) && !AllBlank(line.content)))
+                continue;
+            if (out.substr(end).starts_with(line.lineBreak))
+                next.push_back(end + line.lineBreak.size());
+            if (end == out.size() && !line.lineBreak.empty())
+                next.push_back(kClosed);
+        }
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        places = std::move(next);
+    }
+    return std::any_of(places.begin(), places.end(),
+                       [&](std::size_t place) { return place == out.size() || place == kClosed; });
+}
+
+// Without a wrapper, the output is the input less deletable units and less
+// whole lines that held nothing else but spaces and tabs. With one,
 // the body is that same unwrapped output, less at most each edge's whole
 // whitespace run, so that no line break is left at either edge; a closing
 // "$" may stand on a line of its own behind a comment.
@@ -145,8 +229,8 @@ void CheckConversion(std::basic_string_view<Char> text, std::basic_string_view<C
     std::basic_string_view<Char> body =
         out.substr(before.size(), out.size() - before.size() - after.size());
     if (mode == WrapMode::wmNone) {
-        Require(KeepsAllBut(text, body, kDeletableUnits),
-                "ConvertFormula deleted a unit that no step deletes");
+        Require(KeepsAllButEmptiedLines(text, body),
+                "ConvertFormula deleted a unit that no step deletes, or left an emptied line");
         return;
     }
     if (wrapper.after.starts_with('$') && body.ends_with(Widen<Char>("\r\n"))) {

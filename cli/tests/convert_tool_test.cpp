@@ -410,7 +410,7 @@ TEST_F(ConvertTool, ReadsAFileWhoseNameIsChinese)
 // CR LF on the way out and CR LF into LF on the way in.
 TEST_F(ConvertTool, PassesInvalidUtf8NulCtrlZAndLineBreaksThrough)
 {
-    const std::string input = "\xff\xfe{\\user1}\xc3(\r\n\0\x80\x1a\n\r\\]"s;
+    const std::string input = "\xff\xfe{\\user1}\xc3(\r\n\0\x80\x1a\\]\n\r"s;
     const std::string expected = "\xff\xfe\xc3(\r\n\0\x80\x1a\n\r"s;
     EXPECT_EQ(Run({"--wrap=none"}, input).out, expected);
     EXPECT_EQ(Run({"--wrap=none", Utf8(File("bytes.tex", input))}).out, expected);

@@ -1,5 +1,7 @@
 #include "brace_oracle.h"
 
+#include <utility>
+
 namespace tamblix::oracle {
 namespace {
 
@@ -50,8 +52,9 @@ int StayingGroups(std::basic_string_view<Char> S, const std::vector<int>& Delete
     return groups;
 }
 
+// DeleteFlags of S, indexed from 1: 1 marks a surplus brace.
 template <class Char>
-std::basic_string<Char> RemoveSurplusBracesImpl(std::basic_string_view<Char> S)
+std::vector<int> SurplusBraceFlags(std::basic_string_view<Char> S)
 {
     const std::size_t N = S.size();
     std::vector<int> Marks(N + 1, 7);
@@ -80,30 +83,121 @@ std::basic_string<Char> RemoveSurplusBracesImpl(std::basic_string_view<Char> S)
             break;
         }
     }
+    return DeleteFlags;
+}
 
+template <class Char>
+std::basic_string<Char> RemoveSurplusBracesImpl(std::basic_string_view<Char> S)
+{
+    const std::vector<int> DeleteFlags = SurplusBraceFlags(S);
     std::basic_string<Char> result;
-    for (std::size_t k = 1; k <= N; ++k) {
+    for (std::size_t k = 1; k <= S.size(); ++k) {
         if (DeleteFlags[k] != 1)
             result += At(S, k);
     }
     return result;
 }
 
+// A text on its way through the passes, each unit with the position in the
+// input it came from, so that the lines can be told by the input's own breaks.
 template <class Char>
-std::basic_string<Char> ReplaceAll(std::basic_string_view<Char> text, std::string_view pattern)
+struct Traced {
+    std::basic_string<Char> text;
+    std::vector<std::size_t> origin;
+
+    void add(const Traced& from, std::size_t k)
+    {
+        text += from.text[k];
+        origin.push_back(from.origin[k]);
+    }
+};
+
+template <class Char>
+Traced<Char> ReplaceAll(const Traced<Char>& from, std::string_view pattern)
 {
     const std::basic_string<Char> wide(pattern.begin(), pattern.end());
-    std::basic_string<Char> result;
+    const std::basic_string_view<Char> text = from.text;
+    Traced<Char> result;
     std::size_t k = 0;
     while (k < text.size()) {
         if (text.substr(k, wide.size()) == wide) {
             k += wide.size();
         } else {
-            result += text[k];
+            result.add(from, k);
             ++k;
         }
     }
     return result;
+}
+
+template <class Char>
+Traced<Char> RemoveSurplusBraces(const Traced<Char>& from)
+{
+    const std::vector<int> DeleteFlags = SurplusBraceFlags<Char>(from.text);
+    Traced<Char> result;
+    for (std::size_t k = 1; k <= from.text.size(); ++k) {
+        if (DeleteFlags[k] != 1)
+            result.add(from, k - 1);
+    }
+    return result;
+}
+
+template <class Char>
+bool IsLineBreak(Char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The line number of every input position; a line break belongs to the line
+// it ends, and CR LF is one line break.
+template <class Char>
+std::vector<std::size_t> LineOf(std::basic_string_view<Char> Input)
+{
+    std::vector<std::size_t> lines(Input.size());
+    std::size_t line = 0;
+    for (std::size_t k = 0; k < Input.size(); ++k) {
+        lines[k] = line;
+        const bool crBeforeLf = Input[k] == '\r' && k + 1 < Input.size() && Input[k + 1] == '\n';
+        if (IsLineBreak(Input[k]) && !crBeforeLf)
+            ++line;
+    }
+    return lines;
+}
+
+// A line that held more than spaces and tabs in the input and holds no more in
+// text goes, with its own line break; the last line takes the line break of
+// the line kept before it instead.
+template <class Char>
+void DeleteEmptiedLines(std::basic_string_view<Char> Input, Traced<Char>& text)
+{
+    const std::vector<std::size_t> lines = LineOf(Input);
+    const std::size_t lastLine =
+        lines.empty() ? 0 : lines.back() + (IsLineBreak(Input.back()) ? 1 : 0);
+    std::vector<bool> held(lastLine + 1, false);
+    std::vector<bool> holds(lastLine + 1, false);
+    for (std::size_t k = 0; k < Input.size(); ++k) {
+        if (!IsLayoutSpace(Input[k]))
+            held[lines[k]] = true;
+    }
+    for (std::size_t k = 0; k < text.text.size(); ++k) {
+        if (!IsLayoutSpace(text.text[k]))
+            holds[lines[text.origin[k]]] = true;
+    }
+    Traced<Char> kept;
+    for (std::size_t k = 0; k < text.text.size(); ++k) {
+        const std::size_t line = lines[text.origin[k]];
+        if (!held[line] || holds[line])
+            kept.add(text, k);
+    }
+    if (held[lastLine] && !holds[lastLine] && !kept.text.empty()) {
+        const std::size_t lastKept = lines[kept.origin.back()];
+        while (!kept.text.empty() && lines[kept.origin.back()] == lastKept
+               && IsLineBreak(kept.text.back())) {
+            kept.text.pop_back();
+            kept.origin.pop_back();
+        }
+    }
+    text = std::move(kept);
 }
 
 template <class Char>
@@ -146,11 +240,18 @@ bool LastLineHasComment(const std::basic_string<Char>& text)
 template <class Char>
 std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> Input, WrapMode Mode)
 {
-    std::basic_string<Char> text = ReplaceAll<Char>(Input, "\\user1");
-    text = ReplaceAll<Char>(text, "\\user2");
-    text = RemoveSurplusBracesImpl<Char>(text);
-    text = ReplaceAll<Char>(text, "\\[");
-    text = ReplaceAll<Char>(text, "\\]");
+    Traced<Char> traced;
+    for (std::size_t k = 0; k < Input.size(); ++k) {
+        traced.text += Input[k];
+        traced.origin.push_back(k);
+    }
+    traced = ReplaceAll(traced, "\\user1");
+    traced = ReplaceAll(traced, "\\user2");
+    traced = RemoveSurplusBraces(traced);
+    traced = ReplaceAll(traced, "\\[");
+    traced = ReplaceAll(traced, "\\]");
+    DeleteEmptiedLines(Input, traced);
+    std::basic_string<Char> text = std::move(traced.text);
     if (Mode == WrapMode::wmNone)
         return text;
 

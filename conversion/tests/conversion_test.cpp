@@ -121,6 +121,33 @@ constexpr auto kPasses = std::to_array<Case>({
 });
 INSTANTIATE_TEST_SUITE_P(Passes, Conversion, testing::ValuesIn(kPasses), CaseName<Case>);
 
+// A line that the removals empty goes with its line break; lines are told by
+// the input's own breaks, CR LF, LF or a lone CR.
+constexpr auto kEmptiedLines = std::to_array<Case>({
+    {"DelimitersOnLinesOfTheirOwn", "\\[\nx\n\\]", "x"},
+    {"DelimitersOnLinesOfTheirOwnCrLf", "\\[\r\nx\r\n\\]", "x"},
+    {"DelimitersOnLinesOfTheirOwnCr", "\\[\rx\r\\]", "x"},
+    {"MiddleLine", "a\n\\[\nb", "a\nb"},
+    {"FirstLineOfSurplusBraces", "{}\nx", "x"},
+    {"SpacesAndTabsGoWithTheLine", " \\[\t\r\nx", "x"},
+    {"LastLineTakesTheLineBreakBeforeIt", "a\r\n\\]", "a"},
+    {"SeveralInARow", "a\r\n\\[\r\n{{}}\r\n \\user1\r\n\\]\r\nb", "a\r\nb"},
+    {"SeveralInARowAtTheEnd", "a\n\\]\n\\user2\n{}", "a"},
+    {"EveryLine", "\\[\r\n\\]", ""},
+    {"TheOnlyLine", " {\\user1} ", ""},
+    {"BlankInputLinesStay", "\n\nx", "\n\nx"},
+    {"BlankInputLineBesideEmptiedLineStays", "a\n\n\\]\nb", "a\n\nb"},
+    {"BlankLastLineKeepsTheLineBreakBeforeIt", "x\n\\]\n", "x\n"},
+    {"BlankLineBeforeEmptiedLastLineStays", "a\n\n\\]", "a\n"},
+    {"LinesWithContentLeftStay", "\\[ x\n\\] y", " x\n y"},
+    {"LoneCrThenEmptiedLineEndingInLf", "a\r\\[\nb", "a\rb"},
+    {"MarkerBetweenLoneCrAndLf", "a\r\\user1\nb", "a\rb"},
+    {"PairSpanningLinesKeepsThem", "{{\n}}\n\\]", "{\n}"},
+    {"MeaningfulBracesKeepTheirLine", "x_\n{}", "x_\n{}"},
+});
+INSTANTIATE_TEST_SUITE_P(EmptiedLines, Conversion, testing::ValuesIn(kEmptiedLines),
+                         CaseName<Case>);
+
 TEST(Wrapping, PutsEachModesTextAroundTheSample)
 {
     const std::string_view sample = "\\[\\sqrt {{b^2} - 4ac} \\]";
@@ -193,6 +220,10 @@ const auto kWrappedEdges = std::to_array<WrapCase>({
     {"EscapedBackslashThenEscapedPercent", "a\\\\\\%", WrapMode::wmDollar, "$a\\\\\\%$"},
     {"EquationNeedsNoExtraLineBreak", "x % c", WrapMode::wmEquation,
      "\\begin{equation}\r\nx % c\r\n\\end{equation}"},
+    {"EmptiedLastLineGoesBeforeTheCommentRule", "\\[x\\]\n% c\n\\]", WrapMode::wmDollar,
+     "$x\n% c\r\n$"},
+    {"BlankInputLineInsideStays", "\\[\r\na\r\n\r\nb\r\n\\]", WrapMode::wmDoubleDollar,
+     "$$a\r\n\r\nb$$"},
 });
 INSTANTIATE_TEST_SUITE_P(Edges, WrappedEdges, testing::ValuesIn(kWrappedEdges), CaseName<WrapCase>);
 
@@ -204,6 +235,25 @@ TEST(Wrapping, EquationEditorCommentLinesStayAndTheMathCloses)
     EXPECT_EQ(ConvertFormula(input, WrapMode::wmEquation),
               "\\begin{equation}\r\n" + std::string(kTranslatorLine)
                   + "\r\nx\r\n% MathType!End!2!1!\r\n\\end{equation}");
+}
+
+// Older editor versions and some translator settings put the delimiters on
+// lines of their own, between the comment lines.
+TEST(Wrapping, EquationEditorDelimitersOnLinesOfTheirOwnLeaveNoBlankLine)
+{
+    const std::string translator = std::string(kTranslatorLine) + "\r\n";
+    const std::string data =
+        "% MathType!MTEF!2!1!+-\r\n% feaagKart1ev2aaatCvAUfeBSjuyZL2yd9gzLbvy\r\n";
+    const std::string array = "\\begin{array}{l}\r\nx = 1\\\\\r\ny = 2\r\n\\end{array}";
+    const std::string end = "% MathType!End!2!1!";
+    const std::string input = translator + data + "\\[\r\n" + array + "\r\n\\]\r\n" + end + "\r\n";
+    const std::string body = translator + data + array + "\r\n" + end;
+    EXPECT_EQ(ConvertFormula(input, WrapMode::wmDollar), "$" + body + "\r\n$");
+    EXPECT_EQ(ConvertFormula(input, WrapMode::wmEquation),
+              "\\begin{equation}\r\n" + body + "\r\n\\end{equation}");
+    EXPECT_EQ(ConvertFormula(input, WrapMode::wmNone), body + "\r\n");
+    EXPECT_EQ(ConvertFormula(Widen(input), WrapMode::wmDoubleDollar),
+              Widen("$$" + body + "\r\n$$"));
 }
 
 TEST(PassThrough, KeepsCodeUnitsThatAreNotValidText)

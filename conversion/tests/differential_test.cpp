@@ -19,8 +19,9 @@ struct Token {
     std::u16string_view utf16;
 };
 
-// Whole patterns are in the mix too, so that the passes find something often.
-constexpr std::array<Token, 26> kAlphabet{{
+// Whole patterns are in the mix too, so that the passes find something often,
+// and lines that hold nothing else, so that lines are emptied often.
+constexpr std::array<Token, 32> kAlphabet{{
     {"{", u"{"},
     {"{", u"{"},
     {"{", u"{"},
@@ -47,6 +48,12 @@ constexpr std::array<Token, 26> kAlphabet{{
     {"\\user1", u"\\user1"},
     {"\\[", u"\\["},
     {"\\]", u"\\]"},
+    {"\r\n\\[\r\n", u"\r\n\\[\r\n"},
+    {"\n\\]\n", u"\n\\]\n"},
+    {"\r\\] \n", u"\r\\] \n"},
+    {"\n{{}}\t\r", u"\n{{}}\t\r"},
+    {"\r\\user2\r\n", u"\r\\user2\r\n"},
+    {"\r\n", u"\r\n"},
 }};
 
 constexpr std::array<WrapMode, 4> kModes{WrapMode::wmEquation, WrapMode::wmDoubleDollar,
