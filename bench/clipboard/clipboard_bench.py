@@ -43,8 +43,12 @@ def start_xvfb():
 
 
 def read_clipboard():
-    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                            timeout=10)
+    # Wine's bridge to X now and then leaves a request unanswered: ask again.
+    try:
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                                timeout=2)
+    except subprocess.TimeoutExpired:
+        return None
     return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
 
 
