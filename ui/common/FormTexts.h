@@ -59,4 +59,3 @@ std::u16string_view Version();
 std::vector<std::u16string> InstructionLines(const LanguageTexts& texts);
 
 } // namespace tamblix::form
-
