@@ -360,8 +360,9 @@ TEST_F(ClipboardWatchTest, ABurstEndsWithTheLastFormulaConverted)
 
 // A measurement, run by hand (--gtest_also_run_disabled_tests): how long a
 // formula of TAMBLIX_LARGE_UNITS units (2,000,000 unless set) takes from the
-// copy to the converted text on the clipboard, and how much of it is Edit1
-// and Memo1 taking their texts.
+// copy to the converted text on the clipboard and the window idle again (the
+// test runs on the window's thread), and how much of it is Edit1 and Memo1
+// taking their texts.
 TEST_F(ClipboardWatchTest, DISABLED_MeasureALargeFormula)
 {
     const char* units = std::getenv("TAMBLIX_LARGE_UNITS");
@@ -389,7 +390,7 @@ TEST_F(ClipboardWatchTest, DISABLED_MeasureALargeFormula)
     const auto conversionEnd = Clock::now();
     SetWindowTextW(form->Edit1, formula.c_str());
     const auto edit1 = Clock::now();
-    SetWindowTextW(form->Memo1, result.c_str());
+    SetMemoText(form->Memo1, result);
     const auto memo1 = Clock::now();
     std::printf("%zu units: copy to converted clipboard %lld ms; of it the conversion %lld ms, "
                 "Edit1 %lld ms, Memo1 %lld ms\n",
