@@ -3,11 +3,13 @@
 // same thread tells when the change has been announced to the window.
 #include "Form1Fixture.h"
 
+#include <commctrl.h>
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -277,6 +279,42 @@ TEST_F(ClipboardWatchTest, ConvertsWithoutTakingTheFocus)
     EXPECT_EQ(GetActiveWindow(), other);
     EXPECT_EQ(GetFocus(), other);
     DestroyWindow(other);
+}
+
+// Whoever pastes as soon as the window has converted gets the result, even
+// while Memo1 is still taking it; and it is what Memo1 then holds, for a
+// formula of many lines too.
+TEST_F(ClipboardWatchTest, TheResultIsOnTheClipboardBeforeMemo1ShowsIt)
+{
+    struct Seen {
+        std::optional<std::wstring> clipboard;
+        bool shown = false;
+    } seen;
+    const auto memoProc = [](HWND memo, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR /*id*/,
+                             DWORD_PTR data) -> LRESULT {
+        auto* state = reinterpret_cast<Seen*>(data);
+        const auto* text = reinterpret_cast<const wchar_t*>(lparam);
+        if (!state->shown && (message == WM_SETTEXT || message == EM_REPLACESEL) && text != nullptr
+            && *text != L'\0') {
+            state->shown = true;
+            state->clipboard = GetClipboardText();
+        }
+        return DefSubclassProc(memo, message, wparam, lparam);
+    };
+    ASSERT_TRUE(SetWindowSubclass(form->Memo1, memoProc, 1, reinterpret_cast<DWORD_PTR>(&seen)));
+    Tick();
+    std::wstring formula = L"\\[";
+    while (formula.size() < 30000)
+        formula += L"{{x_{1}}} + \\frac{{a}}{{b}} ";
+    formula += L"\\]";
+    for (const std::wstring& copied : {std::wstring(L"\\[{{a}}\\]"), formula}) {
+        seen = Seen{};
+        Copy(copied);
+        ExpectConverted(copied, WrapMode::wmEquation);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.clipboard, Converted(copied, WrapMode::wmEquation));
+    }
+    RemoveWindowSubclass(form->Memo1, memoProc, 1);
 }
 
 // Another program holds the clipboard open (here another thread, which is the
