@@ -66,8 +66,9 @@ void TClipboardWatch::Schedule()
         checkPosted_ = PostMessageW(window_, kCheckMessage, 0, 0) != FALSE;
 }
 
-// Reads, and once the window has converted, writes: each with the clipboard
-// open only for the moment it takes, so a long conversion never holds it.
+// Reads, and once the window has converted, writes, then lets the window show
+// the result: the clipboard open only for the moment each takes, so neither
+// the conversion nor the showing holds it.
 void TClipboardWatch::Check()
 {
     if (window_ == nullptr)
@@ -86,11 +87,15 @@ void TClipboardWatch::Check()
     const DWORD sequence = GetClipboardSequenceNumber();
 
     if (std::optional<TPendingWrite> write = std::exchange(pendingWrite_, std::nullopt)) {
-        // Unless something newer came meanwhile: that one counts instead.
         if (write->sequence == sequence) {
             Write(*write);
             return;
         }
+        // Something newer came meanwhile: that one counts instead, checked
+        // after the window has shown this one.
+        CloseClipboard();
+        Schedule();
+        return;
     }
     if (sequence == ownSequence_) {
         CloseClipboard();
@@ -102,11 +107,14 @@ void TClipboardWatch::Check()
     CloseClipboard();
     if (!text || *text == ownResult_ || !IsCopiedFormula(*text) || !OnFormula)
         return;
-    std::wstring result = OnFormula(*text);
+    const std::wstring formula = *text;
+    std::wstring result = OnFormula(formula);
     if (window_ == nullptr)
         return;
-    pendingWrite_ = TPendingWrite{read, std::move(result), std::move(*text)};
+    pendingWrite_ = TPendingWrite{read, result, std::move(*text)};
     Check();
+    if (OnConverted)
+        OnConverted(formula, result);
 }
 
 // With the clipboard open. Both texts are in their blocks before the

@@ -32,6 +32,10 @@ public:
     // What the window makes of a copied formula: the text that replaces it on
     // the clipboard.
     std::function<std::wstring(const std::wstring& formula)> OnFormula;
+    // Once the result is on the clipboard (or could not yet be put there):
+    // the window shows it, however long that takes, without making the
+    // user's paste wait.
+    std::function<void(const std::wstring& formula, const std::wstring& result)> OnConverted;
 
     // Listens to the clipboard through window's messages and checks it at
     // once, so a formula copied just before counts.

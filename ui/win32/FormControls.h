@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct IAccPropServices;
@@ -50,6 +51,17 @@ public:
 private:
     HFONT font_ = nullptr;
 };
+
+// Word wrap in a multi-line edit box breaks lines at spaces and tabs, found
+// by looking along the line itself. Wine's own rule looks at the whole rest
+// of the paragraph for every line it breaks.
+void WrapAtSpaces(HWND memo);
+
+// Sets a multi-line edit box's text, up to its first NUL as SetWindowText
+// would, and shows it from the top. In pieces: Wine's edit box wraps a
+// paragraph in time that grows with the square of its length, a piece added
+// at the end costs only its own length.
+void SetMemoText(HWND memo, std::wstring_view text);
 
 // A multi-line edit box in a form: Tab and Shift+Tab move the focus on, as
 // in every other control, instead of typing a tab; Enter stays a line break.

@@ -213,8 +213,13 @@ void TForm1::CreateControls(HINSTANCE instance)
     edit1Events_.OnExit = [this] { Edit1Exit(); };
     edit1Events_.Attach(Edit1);
     LeaveTabToTheForm(Memo1);
-    clipboardWatch_.OnFormula = [this](const std::wstring& formula) {
-        return ConvertCopiedFormula(formula);
+    WrapAtSpaces(Memo1);
+    // The result goes onto the clipboard before Memo1 shows it, and is
+    // exactly the text Memo1 then holds: Ctrl+A Ctrl+C there copies the same.
+    clipboardWatch_.OnFormula = [this](const std::wstring& formula) { return Convert(formula); };
+    clipboardWatch_.OnConverted = [this](const std::wstring& formula, const std::wstring& result) {
+        SetWindowTextW(Edit1, formula.c_str());
+        ShowResult(result);
     };
 
     // The text boxes have no labels to take a name from.
@@ -395,8 +400,12 @@ void TForm1::Button1Click()
 
 void TForm1::ConvertEdit1()
 {
+    ShowResult(Convert(WindowText(Edit1)));
+}
+
+std::wstring TForm1::Convert(const std::wstring& text) const
+{
     using tamblix::WrapMode;
-    const std::wstring text = WindowText(Edit1);
     WrapMode mode = WrapMode::wmNone;
     if (SendMessageW(rbEq, BM_GETCHECK, 0, 0) == BST_CHECKED)
         mode = WrapMode::wmEquation;
@@ -407,10 +416,16 @@ void TForm1::ConvertEdit1()
 
     // Copied unit for unit both ways: wchar_t and char16_t are both UTF-16
     // here, and nothing is transcoded, so lone surrogates and every line
-    // break survive.
+    // break survive. An edit box's text ends at its first NUL.
     const std::u16string result =
         tamblix::ConvertFormula(std::u16string(text.begin(), text.end()), mode);
-    SetWindowTextW(Memo1, ToWide(result).c_str());
+    const std::wstring wide = ToWide(result);
+    return wide.substr(0, wide.find(L'\0'));
+}
+
+void TForm1::ShowResult(const std::wstring& result)
+{
+    SetMemoText(Memo1, result);
     SendMessageW(Memo1, EM_SETSEL, 0, -1);
 }
 
@@ -421,15 +436,6 @@ void TForm1::CheckBox1Click()
         clipboardWatch_.Start(handle_);
     else
         clipboardWatch_.Stop();
-}
-
-// What goes back onto the clipboard is Memo1's own text, as Ctrl+A Ctrl+C
-// there would copy it.
-std::wstring TForm1::ConvertCopiedFormula(const std::wstring& formula)
-{
-    SetWindowTextW(Edit1, formula.c_str());
-    ConvertEdit1();
-    return WindowText(Memo1);
 }
 
 void TForm1::Edit1Click()

@@ -2,9 +2,9 @@
 // hands the whole of Edit1 and the checked wrapping to ConvertFormula and puts
 // the result into Memo1, selected and focused for copying. Edit1Click and
 // Edit1Exit make the first click into Edit1 select its whole text. While
-// CheckBox1 is ticked, a formula that another program copies takes the same
-// way into Memo1 (without the focus), and Memo1's text goes back onto the
-// clipboard in its place (TClipboardWatch). The controls, their places at
+// CheckBox1 is ticked, a formula that another program copies is converted the
+// same way, goes back onto the clipboard in its place (TClipboardWatch), and
+// then into Edit1 and Memo1 (without the focus). The controls, their places at
 // 96 dpi and their texts come from the form's description in UntMain.cpp, its
 // words in the user's language from ui/common; WM_SIZE and WM_DPICHANGED lay
 // them out again.
@@ -61,7 +61,9 @@ private:
     // Edit1 converted with the checked wrapping into Memo1, all selected; the
     // focus stays where it is.
     void ConvertEdit1();
-    std::wstring ConvertCopiedFormula(const std::wstring& formula);
+    // text converted with the checked wrapping, as Memo1 will hold it.
+    std::wstring Convert(const std::wstring& text) const;
+    void ShowResult(const std::wstring& result);
 
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);

@@ -3,11 +3,13 @@
 // same thread tells when the change has been announced to the window.
 #include "Form1Fixture.h"
 
+#include <commctrl.h>
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -279,6 +281,42 @@ TEST_F(ClipboardWatchTest, ConvertsWithoutTakingTheFocus)
     DestroyWindow(other);
 }
 
+// Whoever pastes as soon as the window has converted gets the result, even
+// while Memo1 is still taking it; and it is what Memo1 then holds, for a
+// formula of many lines too.
+TEST_F(ClipboardWatchTest, TheResultIsOnTheClipboardBeforeMemo1ShowsIt)
+{
+    struct Seen {
+        std::optional<std::wstring> clipboard;
+        bool shown = false;
+    } seen;
+    const auto memoProc = [](HWND memo, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR /*id*/,
+                             DWORD_PTR data) -> LRESULT {
+        auto* state = reinterpret_cast<Seen*>(data);
+        const auto* text = reinterpret_cast<const wchar_t*>(lparam);
+        if (!state->shown && (message == WM_SETTEXT || message == EM_REPLACESEL) && text != nullptr
+            && *text != L'\0') {
+            state->shown = true;
+            state->clipboard = GetClipboardText();
+        }
+        return DefSubclassProc(memo, message, wparam, lparam);
+    };
+    ASSERT_TRUE(SetWindowSubclass(form->Memo1, memoProc, 1, reinterpret_cast<DWORD_PTR>(&seen)));
+    Tick();
+    std::wstring formula = L"\\[";
+    while (formula.size() < 30000)
+        formula += L"{{x_{1}}} + \\frac{{a}}{{b}} ";
+    formula += L"\\]";
+    for (const std::wstring& copied : {std::wstring(L"\\[{{a}}\\]"), formula}) {
+        seen = Seen{};
+        Copy(copied);
+        ExpectConverted(copied, WrapMode::wmEquation);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.clipboard, Converted(copied, WrapMode::wmEquation));
+    }
+    RemoveWindowSubclass(form->Memo1, memoProc, 1);
+}
+
 // Another program holds the clipboard open (here another thread, which is the
 // same to the clipboard) while the change is announced.
 class HeldClipboard {
@@ -360,8 +398,9 @@ TEST_F(ClipboardWatchTest, ABurstEndsWithTheLastFormulaConverted)
 
 // A measurement, run by hand (--gtest_also_run_disabled_tests): how long a
 // formula of TAMBLIX_LARGE_UNITS units (2,000,000 unless set) takes from the
-// copy to the converted text on the clipboard, and how much of it is Edit1
-// and Memo1 taking their texts.
+// copy to the converted text on the clipboard and the window idle again (the
+// test runs on the window's thread), and how much of it is Edit1 and Memo1
+// taking their texts.
 TEST_F(ClipboardWatchTest, DISABLED_MeasureALargeFormula)
 {
     const char* units = std::getenv("TAMBLIX_LARGE_UNITS");
@@ -389,7 +428,7 @@ TEST_F(ClipboardWatchTest, DISABLED_MeasureALargeFormula)
     const auto conversionEnd = Clock::now();
     SetWindowTextW(form->Edit1, formula.c_str());
     const auto edit1 = Clock::now();
-    SetWindowTextW(form->Memo1, result.c_str());
+    SetMemoText(form->Memo1, result);
     const auto memo1 = Clock::now();
     std::printf("%zu units: copy to converted clipboard %lld ms; of it the conversion %lld ms, "
                 "Edit1 %lld ms, Memo1 %lld ms\n",

@@ -438,9 +438,9 @@ TEST_F(Form1Test, KeepsLongTextLoneSurrogatesAndLineBreaks)
     Press('V', false, true);
     ASSERT_EQ(Text(form->Edit1).size(), longText.size());
     Click(form->rbNone);
-    // Wine's word-wrapped edit control takes about half a minute for this.
     Click(form->Button1);
     EXPECT_EQ(Text(form->Memo1), Converted(longText, tamblix::WrapMode::wmNone));
+    EXPECT_TRUE(AllSelected(form->Memo1));
 
     const std::wstring odd = L"\xD800{a}\r\nb\nc\rd\xDC00\xDBFF\\[e\\]";
     SetWindowTextW(form->Edit1, odd.c_str());
@@ -450,6 +450,51 @@ TEST_F(Form1Test, KeepsLongTextLoneSurrogatesAndLineBreaks)
     EXPECT_EQ(Text(form->Memo1),
               L"\\begin{equation}\r\n\xD800{a}\r\nb\nc\rd\xDC00\xDBFF"
               L"e\r\n\\end{equation}");
+}
+
+// Memo1 takes its text in pieces: whatever falls on their seams, it holds the
+// text exactly (up to a NUL, as SetWindowText), shown from the top, and
+// wraps a long paragraph at spaces only.
+TEST_F(Form1Test, Memo1HoldsEveryTextWholeWrappedAtSpaces)
+{
+    std::wstring words;
+    while (words.size() < 7000)
+        words += L"{x_1} ";
+    words.resize(7000);
+    const auto at = [&words](std::size_t index, const std::wstring& part) {
+        std::wstring text = words;
+        text.replace(index, part.size(), part);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::wstring text;
+        std::wstring held;
+    } cases[] = {
+        {"one_paragraph", words, words},
+        {"crlf_on_seams", at(2047, L"\r\n") + L"\r\n" + at(4095, L"\r\n"),
+         at(2047, L"\r\n") + L"\r\n" + at(4095, L"\r\n")},
+        {"surrogate_pair_on_a_seam", at(2047, L"\xD83D\xDE00"), at(2047, L"\xD83D\xDE00")},
+        {"lone_breaks", at(100, L"\n") + L"\r" + words, at(100, L"\n") + L"\r" + words},
+        {"nul_inside", at(3000, std::wstring(1, L'\0')), words.substr(0, 3000)},
+        {"empty", L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetMemoText(form->Memo1, c.text);
+        EXPECT_EQ(Text(form->Memo1), c.held);
+        EXPECT_EQ(SendMessageW(form->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    }
+
+    SetMemoText(form->Memo1, words);
+    const auto lines = static_cast<int>(SendMessageW(form->Memo1, EM_GETLINECOUNT, 0, 0));
+    EXPECT_GT(lines, 20);
+    for (int line = 1; line < lines; ++line) {
+        const auto start = static_cast<std::size_t>(
+            SendMessageW(form->Memo1, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+        ASSERT_LT(start, words.size());
+        EXPECT_EQ(words[start - 1], L' ') << "line " << line << " starts inside a word";
+    }
 }
 
 } // namespace
