@@ -24,65 +24,30 @@ import statistics
 import subprocess
 import sys
 import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+import xdesktop  # noqa: E402
 
 FORMULA = ("% MathType!MTEF!2!1!+-\r\n% feaagKart1ev2aaatCvAUfeBSjuyZL2yd9gzLbvyNv2CaerbuLwBLn\r\n"
            "\\[\\frac{{{q_{NUMBER}}{P_a}}}{2} + \\sqrt {{b^2} - 4ac} \\]\r\n% MathType!End!2!1!\r\n")
 
 
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        sys.exit("clipboard_bench: Xvfb did not start")
-    return server, ":" + number
-
-
 def read_clipboard():
-    # Wine's bridge to X now and then leaves a request unanswered: ask again.
-    try:
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                                timeout=2)
-    except subprocess.TimeoutExpired:
-        return None
-    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
-
-
-def normalised(text):
-    return text.replace("\r\n", "\n")
-
-
-def wait_for_window(process, timeout=120):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if process.poll() is not None:
-            sys.exit(f"clipboard_bench: the window program ended with {process.returncode}")
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tamblix$"],
-                               capture_output=True, text=True)
-        if found.stdout.split():
-            return found.stdout.split()[0]
-        time.sleep(0.2)
-    sys.exit("clipboard_bench: no window named Tamblix came up")
+    # Short, and asked again when unanswered: a poll must not stall on Wine.
+    return xdesktop.read_clipboard(timeout=2, unanswered_is_none=True)
 
 
 def one_round(text, want, timeout):
     start = time.monotonic()
-    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
-                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-    owner.stdin.write(text.encode("utf-8"))
-    owner.stdin.close()
+    owner = xdesktop.copy(text)
     try:
         while time.monotonic() - start < timeout:
             got = read_clipboard()
-            if got is not None and normalised(got) == want:
+            if got is not None and xdesktop.normalised(got) == want:
                 return (time.monotonic() - start) * 1000
-        sys.exit(f"clipboard_bench: no converted text within {timeout} s; "
-                 f"the clipboard holds {read_clipboard()!r}")
+        xdesktop.fail(f"no converted text within {timeout} s; "
+                      f"the clipboard holds {read_clipboard()!r}")
     finally:
         owner.kill()
         owner.wait()
@@ -98,36 +63,27 @@ def main():
 
     server = None
     if not os.environ.get("DISPLAY"):
-        server, os.environ["DISPLAY"] = start_xvfb()
+        server, os.environ["DISPLAY"] = xdesktop.start_xvfb()
     os.environ.pop("WAYLAND_DISPLAY", None)
     window = subprocess.Popen(shlex.split(args.program), stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        window_id = wait_for_window(window)
-        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
-        time.sleep(1)
-        subprocess.run(["xdotool", "key", "--delay", "100", "Tab", "Tab", "space"], check=True)
-        time.sleep(1)
+        window_id = xdesktop.wait_for_window(window, timeout=120)
+        xdesktop.tick_from_start(window_id, settle=1)
 
         times = []
         for number in range(args.rounds + 1):
             text = FORMULA.replace("NUMBER", str(number))
             want = subprocess.run(shlex.split(args.convert), input=text.encode("utf-8"),
                                   capture_output=True, check=True).stdout.decode("utf-8")
-            elapsed = one_round(text, normalised(want), args.timeout)
+            elapsed = one_round(text, xdesktop.normalised(want), args.timeout)
             if number > 0:
                 times.append(elapsed)
             time.sleep(0.2)
     finally:
-        window.terminate()
-        try:
-            window.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            window.kill()
-            window.wait()
+        xdesktop.stop(window, timeout=20)
         if server is not None:
-            server.terminate()
-            server.wait()
+            xdesktop.stop(server)
 
     print(f"{args.program}: copy to converted text on the clipboard, {len(times)} rounds: "
           f"median {statistics.median(times):.0f} ms "

@@ -17,6 +17,11 @@ import shutil
 import subprocess
 import sys
 import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "scripts"))
+from xdesktop import (copy, read_clipboard, start_xvfb, stop,  # noqa: E402
+                      tick_from_start, wait_for_window)
 
 SKIP = 77
 
@@ -29,36 +34,6 @@ CASES = [
      "\\[{}_{92}^{238}U \\text{{铀}}\\]"),
 ]
 NOT_FORMULAS = ["just words", "$x^2$", "\\[x\\] and more"]
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        server.kill()
-        sys.exit("clipboard_watch_e2e: Xvfb did not start")
-    return server, ":" + number
-
-
-def read_clipboard(env):
-    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env,
-                            capture_output=True, timeout=10)
-    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
-
-
-def copy(text, env):
-    """Another program copies text; xclip serves it until someone else copies."""
-    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], env=env,
-                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-    owner.stdin.write(text.encode("utf-8"))
-    owner.stdin.close()
-    return owner
 
 
 def wait_for(predicate, timeout):
@@ -93,19 +68,9 @@ def main():
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     failures = 0
     try:
-        def find_window():
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tamblix$"],
-                                   env=env, capture_output=True, text=True)
-            return found.stdout.split()[0] if found.stdout.split() else None
-
-        window_id = wait_for(find_window, 60)
-        if window_id is None:
-            sys.exit("clipboard_watch_e2e: no window named Tamblix came up")
-        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env, check=True)
-        time.sleep(0.3)  # Qt gives Edit1 the focus once the window has it
-        subprocess.run(["xdotool", "key", "--delay", "100", "Tab", "Tab", "space"], env=env,
-                       check=True)
-        time.sleep(0.3)
+        window_id = wait_for_window(window, 60, env)
+        # Qt gives Edit1 the focus once the window has it.
+        tick_from_start(window_id, 0.3, env)
 
         for name, text in CASES:
             want = subprocess.run([convert_exe], input=text.encode("utf-8"), check=True,
@@ -140,14 +105,8 @@ def main():
             failures += 1
             print(f"FAIL the window ended with {window.returncode}")
     finally:
-        window.terminate()
-        try:
-            window.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            window.kill()
-            window.wait()
-        server.terminate()
-        server.wait()
+        stop(window)
+        stop(server)
     total = len(CASES) + len(NOT_FORMULAS)
     print(f"clipboard_watch_e2e: {total - failures} of {total} cases hold")
     return 1 if failures else 0

@@ -20,13 +20,16 @@ Exit status 0 when every case matches.
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
+from pathlib import Path
 
-from paste_convert_copy import (EDIT1, RADIO, click, expected, keys, normalised, read_clipboard,
-                                start_window, stop_window)
+from paste_convert_copy import (EDIT1, RADIO, click, expected, keys, run_cases, start_window,
+                                stop_window)
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "scripts"))
+from xdesktop import copy, normalised, read_clipboard  # noqa: E402
 
 TRANSLATOR = "%MathType!Translator!2!1!AMS LaTeX.tdl!AMS LaTeX!"
 DATA = "% MathType!MTEF!2!1!+-\n% feaagKart1ev2aaatCvAUfeBSjuyZL2yd9gzLbvyNv2CaerbuLwBLn\n"
@@ -36,16 +39,6 @@ CASES = [
     ("equation", TRANSLATOR + "\r\n\\[x = \\frac{{ - b \\pm \\sqrt {{b^2} - 4ac} }}{{2a}}\\]\r\n"),
     ("dollar", TRANSLATOR + "\n" + DATA + "\\[{{q_a}} \\user1{P}\\]\n" + END + "\n"),
 ]
-
-
-def copy(text):
-    """Another X client copies text and serves it until someone takes over."""
-    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
-                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-    owner.stdin.write(text.encode("utf-8"))
-    owner.stdin.close()
-    return owner
 
 
 def wait_for(want, timeout):
@@ -84,25 +77,13 @@ def convert_in_window(window_exe, text, mode, want, log):
 
 
 def check(window_exe, filter_exe):
-    failures = 0
     with tempfile.TemporaryDirectory() as workdir:
         wants = [expected(filter_exe, text, mode, workdir) for mode, text in CASES]
         with open(os.path.join(workdir, "wine.log"), "wb") as log:
-            for (mode, text), want in zip(CASES, wants):
-                # A fresh window and Wine session per case, and a second go:
-                # Wine's clipboard bridge can lose a round under load.
-                for _ in range(2):
-                    got = convert_in_window(window_exe, text, mode, want, log)
-                    if got is not None and normalised(got) == normalised(want):
-                        break
-                    print(f"retry {mode}: the clipboard gave {got!r}")
-                if got is None or normalised(got) != normalised(want):
-                    failures += 1
-                    print(f"FAIL {mode}: copied {text!r}\n  expected {want!r}\n  got      {got!r}")
-                else:
-                    print(f"ok   {mode}: {normalised(got)!r}")
-    print(f"clipboard_watch: {len(CASES) - failures} of {len(CASES)} cases match")
-    return 1 if failures else 0
+            def one_go(mode, text, want):
+                return convert_in_window(window_exe, text, mode, want, log)
+
+            return run_cases("clipboard_watch", CASES, wants, one_go, ("copied", "got"))
 
 
 def bench(window_exe, filter_exe, rounds):

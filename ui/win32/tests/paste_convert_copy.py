@@ -18,6 +18,10 @@ import subprocess
 import sys
 import tempfile
 import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "scripts"))
+from xdesktop import copy, normalised, read_clipboard, stop, wait_for_window  # noqa: E402
 
 # Client coordinates at 96 dpi: the middle of Edit1, and of each radio
 # button's caption box in Panel2 (which starts 66 pixels down).
@@ -46,24 +50,6 @@ def xdotool(*args):
     return run("xdotool", *args, capture_output=True, text=True).stdout.strip()
 
 
-def normalised(text):
-    return text.replace("\r\n", "\n")
-
-
-def wait_for_window(process, timeout=90):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if process.poll() is not None:
-            sys.exit(f"paste_convert_copy: the window program ended with {process.returncode}")
-        found = subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Tamblix$"],
-            capture_output=True, text=True)
-        if found.stdout.split():
-            return found.stdout.split()[0]
-        time.sleep(0.2)
-    sys.exit("paste_convert_copy: no window named Tamblix came up")
-
-
 def click(window, point):
     xdotool("mousemove", "--window", window, str(point[0]), str(point[1]))
     xdotool("click", "1")
@@ -73,12 +59,6 @@ def click(window, point):
 def keys(*names):
     xdotool("key", "--clearmodifiers", *names)
     time.sleep(0.3)
-
-
-def read_clipboard():
-    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
-                            capture_output=True, timeout=10)
-    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
 
 
 def expected(filter_exe, text, mode, workdir):
@@ -96,11 +76,7 @@ def expected(filter_exe, text, mode, workdir):
 
 def convert_in_window(window, text, mode):
     # xclip keeps serving the clipboard until the window takes it over.
-    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
-                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-    owner.stdin.write(text.encode("utf-8"))
-    owner.stdin.close()
+    owner = copy(text)
     try:
         deadline = time.monotonic() + 10
         while read_clipboard() != text:
@@ -136,53 +112,59 @@ def convert_in_window(window, text, mode):
 def start_window(window_exe, log):
     process = subprocess.Popen(["wine", window_exe], stdin=subprocess.DEVNULL,
                                stdout=log, stderr=log)
-    return process, wait_for_window(process)
+    return process, wait_for_window(process, timeout=90)
 
 
 def stop_window(process):
-    process.terminate()
-    try:
-        process.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+    stop(process, timeout=20)
     # Wine's clipboard bridge lives in the Wine server's session, not in the
     # window; ending the session gives every case a fresh one.
     subprocess.run(["wineserver", "-k"], check=False)
     subprocess.run(["wineserver", "-w"], check=False)
 
 
+def run_cases(script, cases, wants, one_go, verbs):
+    """Each (mode, text) case, one_go(mode, text, want) giving the clipboard's
+    text; verbs name what was done with text and what came back. The exit
+    status: 1 when a case fails."""
+    failures = 0
+    for (mode, text), want in zip(cases, wants):
+        # Under load, Wine's clipboard bridge to X can lose a round to xclip
+        # (seen with a window that had already converted once); the window's
+        # own handling is tested in process, so each go runs in a fresh window
+        # and Wine session, and a case has a second go.
+        for _ in range(2):
+            got = one_go(mode, text, want)
+            if got is not None and normalised(got) == normalised(want):
+                break
+            print(f"retry {mode}: the clipboard gave {got!r}")
+        if got is None or normalised(got) != normalised(want):
+            failures += 1
+            print(f"FAIL {mode}: {verbs[0]} {text!r}\n  expected {want!r}\n"
+                  f"  {verbs[1]:<8} {got!r}")
+        else:
+            print(f"ok   {mode}: {normalised(got)!r}")
+    print(f"{script}: {len(cases) - failures} of {len(cases)} cases match")
+    return 1 if failures else 0
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     window_exe, filter_exe = sys.argv[1], sys.argv[2]
-    failures = 0
     with tempfile.TemporaryDirectory() as workdir:
         # All before the window starts: another Wine program starting while the
         # window is driven can take its focus away between two keys.
         wants = [expected(filter_exe, text, mode, workdir) for mode, text in CASES]
         with open(os.path.join(workdir, "wine.log"), "wb") as log:
-            for (mode, text), want in zip(CASES, wants):
-                # Under load, Wine's clipboard bridge to X can lose a round to
-                # xclip (seen with a window that had already converted once); the
-                # window's own handling is tested in process, so each case runs
-                # in a fresh window and Wine session, with a second go.
-                for attempt in range(2):
-                    process, window = start_window(window_exe, log)
-                    try:
-                        got = convert_in_window(window, text, mode)
-                    finally:
-                        stop_window(process)
-                    if got is not None and normalised(got) == normalised(want):
-                        break
-                    print(f"retry {mode}: the clipboard gave {got!r}")
-                if got is None or normalised(got) != normalised(want):
-                    failures += 1
-                    print(f"FAIL {mode}: pasted {text!r}\n  expected {want!r}\n  copied   {got!r}")
-                else:
-                    print(f"ok   {mode}: {normalised(got)!r}")
-    print(f"paste_convert_copy: {len(CASES) - failures} of {len(CASES)} cases match")
-    return 1 if failures else 0
+            def one_go(mode, text, want):
+                process, window = start_window(window_exe, log)
+                try:
+                    return convert_in_window(window, text, mode)
+                finally:
+                    stop_window(process)
+
+            return run_cases("paste_convert_copy", CASES, wants, one_go, ("pasted", "copied"))
 
 
 if __name__ == "__main__":
