@@ -3,6 +3,7 @@
 #include "ascii_literal.h"
 #include "block_scan.h"
 #include "surplus_braces.h"
+#include "text_units.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,6 +14,8 @@ namespace tamblix {
 namespace {
 
 using detail::AsciiLiteral;
+using detail::IsLineBreak;
+using detail::IsSpace;
 
 template <class Char>
 struct Texts {
@@ -135,18 +138,6 @@ private:
     bool heldOpen_ = false;
     bool heldClose_ = false;
 };
-
-template <class Char>
-bool IsSpace(Char c)
-{
-    return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n');
-}
-
-template <class Char>
-bool IsLineBreak(Char c)
-{
-    return c == Char('\r') || c == Char('\n');
-}
 
 template <class Char>
 bool IsBlank(const Char* from, const Char* to)
