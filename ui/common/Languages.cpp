@@ -2,7 +2,7 @@
 
 #include "TamblixVersion.h"
 
-#include <cstddef>
+#include <algorithm>
 
 namespace tamblix::form {
 
@@ -13,20 +13,12 @@ char16_t Lower(char16_t c)
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
-// "zh" of "zh-Hans-CN", "zh_CN.UTF-8" or "zh@latin".
+// "zh" of "zh-Hans-CN", "zh_CN.UTF-8" or "zh@latin", in any case.
 bool SpeaksLanguage(std::u16string_view tag, std::u16string_view language)
 {
-    std::size_t end = 0;
-    while (end < tag.size() && tag[end] != u'-' && tag[end] != u'_' && tag[end] != u'.'
-           && tag[end] != u'@')
-        ++end;
-    if (end != language.size())
-        return false;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (Lower(tag[i]) != language[i])
-            return false;
-    }
-    return true;
+    const std::u16string_view primary = tag.substr(0, tag.find_first_of(u"-_.@"));
+    return std::equal(primary.begin(), primary.end(), language.begin(), language.end(),
+                      [](char16_t a, char16_t b) { return Lower(a) == b; });
 }
 
 } // namespace

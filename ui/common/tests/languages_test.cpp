@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -62,8 +63,9 @@ TEST(InstructionLines, CreditLineNamesProgramVersionLicenceAndAuthors)
 
 TEST(Languages, EveryLanguageHasEveryText)
 {
-    for (const LanguageTexts* texts : tamblix::form::kLanguages) {
-        SCOPED_TRACE(texts->convertCaption.size());
+    for (std::size_t i = 0; i < tamblix::form::kLanguages.size(); ++i) {
+        SCOPED_TRACE("language " + std::to_string(i) + " of the list");
+        const LanguageTexts* texts = tamblix::form::kLanguages[i];
         for (const std::u16string_view text :
              {texts->language, texts->tag, texts->noneCaption, texts->convertCaption,
               texts->watchClipboardCaption, texts->licence, texts->authors, texts->inputName,
