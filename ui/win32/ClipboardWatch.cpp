@@ -107,14 +107,13 @@ void TClipboardWatch::Check()
     CloseClipboard();
     if (!text || *text == ownResult_ || !IsCopiedFormula(*text) || !OnFormula)
         return;
-    const std::wstring formula = *text;
-    std::wstring result = OnFormula(formula);
+    const std::wstring result = OnFormula(*text);
     if (window_ == nullptr)
         return;
-    pendingWrite_ = TPendingWrite{read, result, std::move(*text)};
+    pendingWrite_ = TPendingWrite{read, result, *text};
     Check();
     if (OnConverted)
-        OnConverted(formula, result);
+        OnConverted(*text, result);
 }
 
 // With the clipboard open. Both texts are in their blocks before the

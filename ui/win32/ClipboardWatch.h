@@ -42,7 +42,6 @@ public:
     void Start(HWND window);
     // Listens no more and drops whatever was pending.
     void Stop();
-    bool Watching() const { return window_ != nullptr; }
 
     // The window's WM_CLIPBOARDUPDATE, WM_TIMER and kCheckMessage; true when
     // the message was the watch's.

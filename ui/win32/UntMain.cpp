@@ -394,13 +394,8 @@ void TForm1::UpdateRadioTabStops()
 
 void TForm1::Button1Click()
 {
-    ConvertEdit1();
-    SetFocus(Memo1);
-}
-
-void TForm1::ConvertEdit1()
-{
     ShowResult(Convert(WindowText(Edit1)));
+    SetFocus(Memo1);
 }
 
 std::wstring TForm1::Convert(const std::wstring& text) const
@@ -419,8 +414,7 @@ std::wstring TForm1::Convert(const std::wstring& text) const
     // break survive. An edit box's text ends at its first NUL.
     const std::u16string result =
         tamblix::ConvertFormula(std::u16string(text.begin(), text.end()), mode);
-    const std::wstring wide = ToWide(result);
-    return wide.substr(0, wide.find(L'\0'));
+    return ToWide(std::u16string_view(result).substr(0, result.find(u'\0')));
 }
 
 void TForm1::ShowResult(const std::wstring& result)

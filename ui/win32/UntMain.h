@@ -58,9 +58,6 @@ private:
     void Edit1Exit();
     void CheckBox1Click();
 
-    // Edit1 converted with the checked wrapping into Memo1, all selected; the
-    // focus stays where it is.
-    void ConvertEdit1();
     // text converted with the checked wrapping, as Memo1 will hold it.
     std::wstring Convert(const std::wstring& text) const;
     void ShowResult(const std::wstring& result);
