@@ -152,7 +152,7 @@ void TForm1::ConvertClipboard()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     // On X11 Qt knows its own selection; elsewhere the text tells.
-    if (!CheckBox1->isChecked() || clipboard->ownsClipboard())
+    if (clipboard->ownsClipboard())
         return;
     const QMimeData* content = clipboard->mimeData();
     if (content == nullptr || !content->hasText())

@@ -20,7 +20,6 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -113,6 +112,7 @@ class TestTForm1 : public QObject {
     QWidget* control(const QString& name) const;
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void verifyResult(const QString& shown);
+    void verifyMemo1AllSelected();
     void verifyWatchResult(const QString& input, const QString& shown);
     void tick();
     static void settle();
@@ -213,6 +213,11 @@ void TestTForm1::verifyResult(const QString& shown)
 {
     QCOMPARE(form->Memo1->toPlainText(), shown);
     QVERIFY(form->Memo1->hasFocus());
+    verifyMemo1AllSelected();
+}
+
+void TestTForm1::verifyMemo1AllSelected()
+{
     const QTextCursor cursor = form->Memo1->textCursor();
     QCOMPARE(cursor.selectionStart(), 0);
     QCOMPARE(cursor.selectionEnd(), form->Memo1->document()->characterCount() - 1);
@@ -224,9 +229,7 @@ void TestTForm1::verifyWatchResult(const QString& input, const QString& shown)
 {
     QTRY_COMPARE(form->Memo1->toPlainText(), shown);
     QCOMPARE(form->Edit1->text(), input);
-    const QTextCursor cursor = form->Memo1->textCursor();
-    QCOMPARE(cursor.selectionStart(), 0);
-    QCOMPARE(cursor.selectionEnd(), form->Memo1->document()->characterCount() - 1);
+    verifyMemo1AllSelected();
     QCOMPARE(QGuiApplication::clipboard()->text(), shown);
 }
 
@@ -413,7 +416,9 @@ void TestTForm1::nothingClipped()
     const QList<QAbstractButton*> captioned{form->rbEq,   form->rbSS,      form->rbS,
                                             form->rbNone, form->CheckBox1, form->Button1};
     for (const QAbstractButton* button : captioned) {
-        const char* name = qPrintable(button->objectName());
+        // Held here: qPrintable's pointer dies with its statement.
+        const QByteArray nameBytes = button->objectName().toLocal8Bit();
+        const char* name = nameBytes.constData();
         QVERIFY2(button->sizeHint().width() <= button->width()
                      && button->sizeHint().height() <= button->height(),
                  name);

@@ -12,14 +12,13 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
+
+import chromium
 
 PAGE, HELPER, TEXTS_HELPER = (pathlib.Path(arg).resolve() for arg in sys.argv[1:4])
 EQUATION, DOUBLE_DOLLAR, DOLLAR, NONE = range(4)
@@ -58,21 +57,6 @@ def native_texts(languages):
 
 
 SAMPLE = native_texts([])["sample"]
-
-
-def chromium(*flags):
-    """A headless Chromium of its own, with a fresh profile; returns the driver and the profile."""
-    profile = tempfile.mkdtemp(prefix="tamblix-chromium-")
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--disable-dev-shm-usage", f"--user-data-dir={profile}",
-                 "--window-size=710,480", *flags):
-        options.add_argument(flag)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    driver = webdriver.Chrome(options=options, service=Service(executable_path="/usr/bin/chromedriver"))
-    return driver, profile
 
 
 # Installed before the page's own script: records any use of the clipboard.
@@ -130,7 +114,7 @@ class PageChecks:
 
     @classmethod
     def setUpClass(cls):
-        cls.driver, cls.profile = chromium(*cls.LANGUAGE_FLAGS)
+        cls.driver, cls.profile = chromium.start(*cls.LANGUAGE_FLAGS)
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                    {"source": CLIPBOARD_SPY})
         cls.driver.get("about:blank")

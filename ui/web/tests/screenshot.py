@@ -10,22 +10,14 @@ import base64
 import pathlib
 import shutil
 import sys
-import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.support.ui import WebDriverWait
 
+import chromium
+
 page, languages, output = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-profile = tempfile.mkdtemp(prefix="tamblix-chromium-")
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--hide-scrollbars", f"--user-data-dir={profile}",
-             f"--lang={languages.split(',')[0]}", f"--accept-lang={languages}"):
-    options.add_argument(flag)
-driver = webdriver.Chrome(options=options, service=Service("/usr/bin/chromedriver"))
+driver, profile = chromium.start("--hide-scrollbars", f"--lang={languages.split(',')[0]}",
+                                 f"--accept-lang={languages}")
 try:
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
         "width": 710, "height": 338, "deviceScaleFactor": 1, "mobile": False})
