@@ -108,6 +108,26 @@ std::vector<std::string> realObjects()
     return objects;
 }
 
+// Holds a read at one formula until the test has seen what it waits for, so
+// that what the window shows never depends on how fast the machine reads. A
+// cancel still ends the wait.
+struct ReadGate {
+    std::size_t at = static_cast<std::size_t>(-1);
+    std::atomic<bool> open{false};
+
+    bool pass(const Progress& progress, std::size_t done, std::size_t total)
+    {
+        if (done == at) {
+            while (!open) {
+                if (!progress(done, total))
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return progress(done, total);
+    }
+};
+
 // A conversion in the library's place, run on the reader's worker thread: it
 // records what it was given and answers with a document of `count` formulas,
 // taking `pause` over each, as a large document would.
@@ -682,6 +702,15 @@ void TestTForm1Files::realLargeDocument()
     const QString path = writeFile(QStringLiteral("thesis.docx"), QByteArray::fromStdString(docx));
     QVERIFY(QFileInfo(path).size() >= qint64{100} << 20);
 
+    // Held halfway until the count has shown, however fast the machine reads.
+    auto gate = std::make_shared<ReadGate>();
+    gate->at = 2500;
+    form->Reader->convert = [gate](std::string_view file, WrapMode mode, const Progress& progress) {
+        return tamblix::documents::ConvertDocument(
+            file, mode,
+            [&](std::size_t done, std::size_t total) { return gate->pass(progress, done, total); });
+    };
+
     QTimer ticking;
     ticking.setInterval(20);
     const QSignalSpy ticks(&ticking, &QTimer::timeout);
@@ -692,6 +721,8 @@ void TestTForm1Files::realLargeDocument()
         QTest::qWait(20);
         if (shown.isEmpty() || shown.last() != form->StatusLine->toolTip())
             shown << form->StatusLine->toolTip();
+        if (!shown.last().isEmpty())
+            gate->open = true;
         QVERIFY2(ticks.count() < 30'000, "the read never ends");
     }
     const QString header =
@@ -707,8 +738,10 @@ void TestTForm1Files::realLargeDocument()
     QVERIFY(ticks.count() >= 10);
     QVERIFY2(shown.size() >= 3, qPrintable(shown.join(u'\n')));
 
+    // Held again, so that Esc finds it still reading.
+    gate->open = false;
     QVERIFY(dropFile(form->Memo1, path));
-    QTRY_VERIFY_WITH_TIMEOUT(form->StatusLine->toolTip() != QString(), 20'000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->StatusLine->toolTip() != QString(), 60'000);
     key(Qt::Key_Escape);
     QCOMPARE(form->StatusLine->toolTip(),
              message(UserTexts().readingCancelled, QStringLiteral("thesis.docx")));
