@@ -39,13 +39,27 @@ bool NeedsText(char32_t code);
 // "\sin " for the names LaTeX knows as operators, empty otherwise.
 std::string KnownFunction(std::string_view name);
 
-// base with one embellishment (emb1DOT = 2 ...) applied.
-std::string Embellish(const std::string& base, std::uint8_t embellishment);
+// base with its embellishments (emb1DOT = 2 ..., innermost first) applied.
+// Each mark adds its own text around the base without copying it, so that
+// any number of marks costs their own length. A prime in a superscript is
+// "\\prime": "'" there would be raised a second time.
+std::string Embellish(std::string base, const std::vector<std::uint8_t>& embellishments,
+                      bool superscript);
+
+// A prime mark (emb1PRIME, emb2PRIME, emb3PRIME): how many primes, else 0.
+int PrimeCount(std::uint8_t embellishment);
 
 // Whether text is one token that a script or accent may take without braces:
 // one letter or digit, or one control word that TeX reads as one character
 // (Greek letters, \infty ...), spaces around it aside.
 bool IsSingleToken(std::string_view text);
+
+// text without the spaces around it.
+std::string Trimmed(std::string_view text);
+
+// "\\sqrt x" for one token, "\\sqrt {x + 1}" otherwise: the translator braces
+// the argument of a fence, root, bar or accent only when it has to.
+std::string Argument(const std::string& text);
 
 // The translator's argument: never empty, since a deleted empty pair would
 // leave a command without its argument.
@@ -60,8 +74,19 @@ public:
     std::string WritePile(const Pile& pile);
     std::string WriteMatrix(const Matrix& matrix);
 
+    // Whether what is written now stands in a superscript, where a prime is
+    // "\\prime". Returns the state it replaces.
+    bool SetSuperscript(bool superscript)
+    {
+        const bool was = superscript_;
+        superscript_ = superscript;
+        return was;
+    }
+    bool InSuperscript() const { return superscript_; }
+
 private:
     int depth_ = 0;
+    bool superscript_ = false;
 };
 
 // One template, its slots written by writer. Scripts that attach to the
