@@ -5,6 +5,7 @@
 #include "equation.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,9 +85,19 @@ public:
     }
     bool InSuperscript() const { return superscript_; }
 
+    // The equation's own style definitions, which user styles follow.
+    void UseCharStyles(const std::map<std::uint16_t, std::uint8_t>& styles)
+    {
+        char_styles_ = &styles;
+    }
+    // The character style defined for a user or explicit style, -1 for one
+    // the translator writes by its own rules.
+    int DefinedCharStyle(std::uint16_t typeface) const;
+
 private:
     int depth_ = 0;
     bool superscript_ = false;
+    const std::map<std::uint16_t, std::uint8_t>* char_styles_ = nullptr;
 };
 
 // One template, its slots written by writer. Scripts that attach to the

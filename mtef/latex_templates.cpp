@@ -444,7 +444,6 @@ std::string WriteLongDivision(const Template& tmpl, const Reader& r)
 
 // --- accents over a slot, strikes, boxes ----------------------------------
 
-
 std::string WriteVector(const Template& tmpl, const Reader& r)
 {
     const std::uint16_t v = tmpl.variation;

@@ -134,15 +134,18 @@ std::string WriteChar(const Char& c, bool superscript)
     return text;
 }
 
-// A run of vector-style letters and digits as one "{\bf{Ax}}"; primes on its
-// last character follow the run.
-std::string BoldRun(const std::vector<Node>& items, std::size_t& i, bool superscript)
+// A run of letters (and digits) in one style as one group: "{\bf{Ax}}" for
+// the vector style, "{\rm{kg}}" for a user style defined upright; primes on
+// its last character follow the run.
+template <class InRun>
+std::string StyledRun(const std::vector<Node>& items, std::size_t& i, const std::string& command,
+                      bool superscript, InRun in_run)
 {
     std::string run;
     std::vector<std::uint8_t> primes;
     for (; i < items.size(); ++i) {
         const Char* c = AsChar(items[i]);
-        if (c == nullptr || !IsBoldable(*c) || !OnlyPrimes(c->embellishments))
+        if (c == nullptr || !in_run(*c) || !OnlyPrimes(c->embellishments))
             break;
         run += static_cast<char>(c->code);
         if (!c->embellishments.empty()) {
@@ -152,7 +155,24 @@ std::string BoldRun(const std::vector<Node>& items, std::size_t& i, bool supersc
         }
     }
     --i;
-    return Embellish("{\\bf{" + run + "}}", primes, superscript);
+    if (!command.empty())
+        run = "{" + command + "{" + run + "}}";
+    return Embellish(std::move(run), primes, superscript);
+}
+
+// The command a user style's definition asks for, "" for italic.
+std::string StyleCommand(int char_style)
+{
+    switch (char_style & (csBold | csItalic)) {
+    case 0:
+        return "\\rm";
+    case csBold:
+        return "\\bf";
+    case csBold | csItalic:
+        return "\\boldsymbol";
+    default:
+        return {};
+    }
 }
 
 bool IsLetter(char c)
@@ -424,11 +444,14 @@ bool IsBracket(const Char& c)
 // The character at items[i], with those after it that join it: the rest of
 // a number, a text run, a function name or a bold run; i ends on the last
 // one taken.
-void WriteCharItem(const std::vector<Node>& items, std::size_t& i, Pieces& pieces, bool superscript)
+void WriteCharItem(const std::vector<Node>& items, std::size_t& i, Pieces& pieces,
+                   const Writer& writer)
 {
     const Char& c = std::get<Char>(items[i].value);
     if (c.typeface == fnMarker)
         return; // an alignment mark: nothing to show
+    const bool superscript = writer.InSuperscript();
+    const int defined = writer.DefinedCharStyle(c.typeface);
     std::vector<std::string> run;
     if (InNumber(items, i))
         pieces.AddDigit(static_cast<char>(c.code));
@@ -437,7 +460,11 @@ void WriteCharItem(const std::vector<Node>& items, std::size_t& i, Pieces& piece
     else if (InFunctionName(c))
         WriteFunctionName(items, i, run);
     else if (IsBoldable(c) && OnlyPrimes(c.embellishments))
-        pieces.Add(BoldRun(items, i, superscript));
+        pieces.Add(StyledRun(items, i, "\\bf", superscript, IsBoldable));
+    else if (defined >= 0 && IsAsciiLetter(c.code) && OnlyPrimes(c.embellishments))
+        pieces.Add(StyledRun(items, i, StyleCommand(defined), superscript, [&c](const Char& next) {
+            return next.typeface == c.typeface && IsAsciiLetter(next.code);
+        }));
     else if (IsBracket(c) && c.typeface != fnVector)
         pieces.AddBracket(WriteChar(c, superscript), c.code);
     else
@@ -482,7 +509,7 @@ std::string Writer::WriteLine(const Line& line, bool alignAtRelation)
                 pieces.AddAlignment();
                 aligned = true;
             }
-            WriteCharItem(items, i, pieces, superscript_);
+            WriteCharItem(items, i, pieces, *this);
         } else if (tmpl != nullptr && IsScript(*tmpl)) {
             pieces.AddScripts(WriteScripts(*tmpl, *this), ScriptPrecedes(*tmpl));
         } else {
@@ -492,6 +519,15 @@ std::string Writer::WriteLine(const Line& line, bool alignAtRelation)
     std::string text = pieces.Text(aligned ? "" : "&");
     --depth_;
     return text;
+}
+
+int Writer::DefinedCharStyle(std::uint16_t typeface) const
+{
+    if (char_styles_ == nullptr
+        || (typeface != fnUser1 && typeface != fnUser2 && typeface < 0x8000))
+        return -1;
+    const auto found = char_styles_->find(typeface);
+    return found == char_styles_->end() ? -1 : found->second;
 }
 
 std::string Writer::WriteNode(const Node& node)
@@ -552,6 +588,7 @@ std::string Writer::WriteMatrix(const Matrix& matrix)
 std::string WriteLatex(const Equation& equation)
 {
     latex::Writer writer;
+    writer.UseCharStyles(equation.char_styles);
     std::string text;
     for (const Node& node : equation.objects)
         text += writer.WriteNode(node);

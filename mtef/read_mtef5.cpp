@@ -333,6 +333,15 @@ Parsed Parser::Run()
     }
     if (parsed.equation.objects.empty())
         parsed.error = "the equation holds no line or pile";
+    // Styles are numbered from fnText = 1; explicit ones count down from -1.
+    for (std::size_t i = 0; i < fonts_.pref_char_styles.size(); ++i) {
+        if (fonts_.pref_fonts[i] != 0)
+            parsed.equation.char_styles[static_cast<std::uint16_t>(i + 1)] =
+                fonts_.pref_char_styles[i];
+    }
+    for (std::size_t i = 0; i < fonts_.style_char_styles.size() && i < 0x8000; ++i)
+        parsed.equation.char_styles[static_cast<std::uint16_t>(0x10000 - (i + 1))] =
+            fonts_.style_char_styles[i];
     return parsed;
 }
 

@@ -1,5 +1,6 @@
 #include "latex_cases.h"
 
+#include <map>
 #include <utility>
 
 namespace tamblix::mtef::test {
@@ -508,6 +509,26 @@ void Typefaces(std::vector<LatexCase>& cases)
         Row({Ch(0x3C0, fnLcGreek), Ch('+', fnSymbol), Ch('1', fnNumber)}), "\\pi  + 1");
     add("numbers", Styled(U"3.14", fnNumber), "3.14");
     add("user styles", Row({Ch('u', fnUser1), Ch('v', fnUser2)}), "uv");
+    // User styles as the equation defines them: MathType's own defaults are
+    // upright, where units go.
+    auto styled = [&](std::string name, Line line, std::map<std::uint16_t, std::uint8_t> styles,
+                      std::string latex) {
+        Equation eq = Eq(std::move(line));
+        eq.char_styles = std::move(styles);
+        cases.push_back({"typefaces", std::move(name), std::move(eq), std::move(latex)});
+    };
+    styled("user style defined upright",
+           Row({Ch('5', fnNumber), Ch('k', fnUser1), Ch('g', fnUser1), Ch('/', fnSymbol),
+                Ch('m', fnUser1), Tmpl(28, 0, {Slot(Line{}), Slot(U"3")})}),
+           {{fnUser1, 0}}, "5{\\rm{kg}}/{{\\rm{m}}^3}");
+    styled("user style defined italic", Row({Ch('u', fnUser2), Ch('v', fnUser2)}),
+           {{fnUser2, csItalic}}, "uv");
+    styled("user style defined bold", Row({Ch('u', fnUser2), Ch('v', fnUser1)}),
+           {{fnUser1, 0}, {fnUser2, csBold}}, "{\\bf{u}}{\\rm{v}}");
+    styled("explicit style defined bold italic", Row({Ch('x', 0xFFFF), Ch('y', 0xFFFF)}),
+           {{0xFFFF, csBold | csItalic}}, "{\\boldsymbol{xy}}");
+    styled("standard styles keep the translator's rules", Row({Ch('x'), Ch('f', fnFunction)}),
+           {{fnVariable, 0}, {fnFunction, csItalic}}, "x{\\rm{f}}");
     add("markers show nothing", Row({Ch('a'), Ch(0xEF01, fnMarker), Ch('b')}), "ab");
 }
 

@@ -1,9 +1,11 @@
+#include "latex_writer.h"
 #include "mtef_builder.h"
 #include "reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,30 @@ TEST(ReadMtef5, DropsNudgesRulersSizesColoursAndDefinitions)
                                          .End()
                                          .End());
     EXPECT_EQ(dressed, plain);
+}
+
+// User styles are written as the equation defines them (units upright), so
+// the definitions stay with the tree.
+TEST(ReadMtef5, KeepsTheCharacterStylesOfTheStylesItDefines)
+{
+    const Parsed parsed = ReadMtef5(
+        MtefBuilder()
+            .FontDef(5, "Times New Roman")
+            .EqnPrefs({}, {}, {1, 1, 1, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 2, 0, 0, 0, 1, 0, 0, 3})
+            .FontStyleDef(1, 1)
+            .Line()
+            .Char(fnUser1, u'k')
+            .Char(fnUser1, u'g')
+            .Char(fnUser2, u'v')
+            .Char(fnVariable, u'x')
+            .End()
+            .End()
+            .Bytes());
+    ASSERT_EQ(parsed.error, "");
+    const std::map<std::uint16_t, std::uint8_t> expected{{1, 0}, {2, 0}, {3, 2},  {7, 1},
+                                                         {8, 0}, {9, 0}, {10, 3}, {0xFFFF, 1}};
+    EXPECT_EQ(parsed.equation.char_styles, expected);
+    EXPECT_EQ(WriteLatex(parsed.equation), "{\\rm{kg}}{\\boldsymbol{v}}x");
 }
 
 TEST(ReadMtef5, ResolvesFontPositionsThroughTheFontDefinitions)
