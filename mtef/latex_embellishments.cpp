@@ -1,8 +1,6 @@
 // Embellishments: the marks MathType puts on one character.
 #include "latex_parts.h"
 
-#include <algorithm>
-
 namespace tamblix::mtef::latex {
 namespace {
 
@@ -46,8 +44,8 @@ public:
             size += text.size();
         std::string text;
         text.reserve(size);
-        for (auto it = before_.rbegin(); it != before_.rend(); ++it)
-            text += *it;
+        for (std::size_t k = before_.size(); k-- > 0;)
+            text += before_[k];
         text += core_;
         text += after_;
         return text;

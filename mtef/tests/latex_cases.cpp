@@ -653,6 +653,9 @@ void Piles(std::vector<LatexCase>& cases)
     add("right", pile(3, {Math(U"a"), Math(U"bc")}), "\\begin{array}{r}\na\\\\\nbc\n\\end{array}");
     add("relational", pile(4, {Math(U"a=b+c"), Math(U"=d"), Math(U"e")}),
         "\\begin{array}{rl}\na& = b + c\\\\\n& = d\\\\\n&e\n\\end{array}");
+    // A group may not span the column mark.
+    add("brackets across the alignment", pile(4, {Then(Math(U"(a=b)"), Sup(U"2"))}),
+        "\\begin{array}{rl}\n(a& = b{)^2}\n\\end{array}");
     add("decimal", pile(5, {Math(U"1.5"), Math(U"10.25")}),
         "\\begin{array}{r}\n1.5\\\\\n10.25\n\\end{array}");
     add("one line", pile(1, {Math(U"x")}), "\\begin{array}{l}\nx\n\\end{array}");

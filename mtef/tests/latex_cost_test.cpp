@@ -68,7 +68,7 @@ TEST(LatexCost, MarksOnOneCharacterCostTheirOwnLength)
     std::size_t allocated = 0;
     const std::string latex = Written(eq, allocated);
     EXPECT_EQ(latex.rfind("\\bar {\\dot {\\bar {", 0), 0U);
-    EXPECT_EQ(latex.find("x"), latex.find("{\\bar {\\dot x}}") + 12);
+    EXPECT_EQ(latex.find('x'), latex.find("{\\bar {\\dot x}}") + 12);
     EXPECT_TRUE(EndsWith(latex, "x" + std::string(kCount - 1, '}')));
     EXPECT_EQ(latex.size(), 7 * kCount - 1);
     EXPECT_LT(allocated, 32 * latex.size());
@@ -113,7 +113,7 @@ TEST(LatexCost, ScriptsOnNestedBracketsCostTheirOwnLength)
     std::size_t allocated = 0;
     const std::string latex = Written(Eq(std::move(line)), allocated);
     EXPECT_EQ(latex.rfind("{{({{({{(", 0), 0U);
-    EXPECT_EQ(latex.find("x"), latex.find("{{({{(x)}^2})}^2}") + 6);
+    EXPECT_EQ(latex.find('x'), latex.find("{{({{(x)}^2})}^2}") + 6);
     EXPECT_TRUE(EndsWith(latex, ")}^2})}^2}"));
     EXPECT_EQ(latex.size(), 8 * kCount + 1);
     EXPECT_LT(allocated, 1000 * kCount);
