@@ -108,6 +108,9 @@ std::string WriteTemplate(const Template& tmpl, Writer& writer);
 std::string WriteScripts(const Template& tmpl, Writer& writer);
 
 bool IsScript(const Template& tmpl);
+// A root, bar or accent over a slot: one whose single-token argument goes
+// unbraced, and which is then braced as a script's base.
+bool IsAccentLike(const Template& tmpl);
 bool ScriptPrecedes(const Template& tmpl);
 
 } // namespace tamblix::mtef::latex

@@ -500,6 +500,21 @@ bool IsScript(const Template& tmpl)
     return tmpl.selector == tmSUB || tmpl.selector == tmSUP || tmpl.selector == tmSUBSUP;
 }
 
+bool IsAccentLike(const Template& tmpl)
+{
+    switch (tmpl.selector) {
+    case tmROOT:
+    case tmUBAR:
+    case tmOBAR:
+    case tmVEC:
+    case tmTILDE:
+    case tmHAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool ScriptPrecedes(const Template& tmpl)
 {
     return (tmpl.variation & 1) != 0;

@@ -513,7 +513,12 @@ std::string Writer::WriteLine(const Line& line, bool alignAtRelation)
         } else if (tmpl != nullptr && IsScript(*tmpl)) {
             pieces.AddScripts(WriteScripts(*tmpl, *this), ScriptPrecedes(*tmpl));
         } else {
-            pieces.Add(WriteNode(node));
+            std::string text = WriteNode(node);
+            // "\sqrt x " under a script: "{{\sqrt x}^2}", as an accented letter.
+            const std::size_t last = text.find_last_not_of(' ');
+            const bool bare = tmpl != nullptr && IsAccentLike(*tmpl) && last != std::string::npos
+                && text[last] != '}';
+            pieces.Add(std::move(text), bare);
         }
     }
     std::string text = pieces.Text(aligned ? "" : "&");

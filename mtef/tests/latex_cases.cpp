@@ -378,6 +378,12 @@ void Scripts(std::vector<LatexCase>& cases)
         "{{{(a)}^2}^3}");
     add("script on an accented letter", Row({Ch('x', fnVariable, {8}), Sub(U"k")}),
         "{{\\tilde x}_k}");
+    add("script on a root of one letter", Row({Tmpl(10, 0, {Slot(U"x"), Slot(Line{})}), Sup(U"2")}),
+        "{{\\sqrt x}^2}");
+    add("script on a root of more", Row({Tmpl(10, 0, {Slot(U"x+1"), Slot(Line{})}), Sup(U"2")}),
+        "{\\sqrt {x + 1}^2}");
+    add("script on an accented Greek letter", Row({Ch(0x3B2, fnLcGreek, {9}), Sub(U"k")}),
+        "{{\\hat \\beta }_k}");
     add("script on a bold run", Then(Styled(U"Ax", fnVector), Sub(U"k")), "{{\\bf{Ax}}_k}");
     // A prime in a superscript is \prime: "'" there would be raised twice.
     add("prime as a superscript",
