@@ -42,7 +42,8 @@ using test::Row;
 using test::Slot;
 using test::Tmpl;
 
-constexpr std::size_t kCount = 80'000;
+// Enough that the quadratic writer took seconds (80,000 marks: 14.6 s).
+constexpr std::size_t kCount = 20'000;
 
 // The LaTeX of equation, and the bytes allocated to write it.
 std::string Written(const Equation& equation, std::size_t& allocated)
