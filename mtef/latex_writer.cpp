@@ -435,10 +435,16 @@ private:
     std::size_t bracket_group_ = 0; // items_.size() just after a closing bracket that pairs
 };
 
+bool NextInText(const std::vector<Node>& items, std::size_t i)
+{
+    const Char* next = i + 1 < items.size() ? AsChar(items[i + 1]) : nullptr;
+    return next != nullptr && InText(*next);
+}
+
 bool IsBracket(const Char& c)
 {
     return (c.code == U'(' || c.code == U')' || c.code == U'[' || c.code == U']')
-        && c.embellishments.empty() && c.typeface != fnText;
+        && c.embellishments.empty();
 }
 
 // The character at items[i], with those after it that join it: the rest of
@@ -455,6 +461,8 @@ void WriteCharItem(const std::vector<Node>& items, std::size_t& i, Pieces& piece
     std::vector<std::string> run;
     if (InNumber(items, i))
         pieces.AddDigit(static_cast<char>(c.code));
+    else if (InText(c) && IsBracket(c) && !NextInText(items, i))
+        pieces.AddBracket("\\text{" + TextCharacter(c.code) + "}", c.code); // a text run of its own
     else if (InText(c))
         WriteTextRun(items, i, run);
     else if (InFunctionName(c))

@@ -372,6 +372,12 @@ void Scripts(std::vector<LatexCase>& cases)
         inner_and_outer.items.push_back(item);
     add("scripts on inner and outer brackets", Then(inner_and_outer, Sup(U"3")),
         "{{({{(a)}^2} + b)}^3}");
+    add("script on text-style brackets",
+        Row({Ch('x'), Ch('(', fnText), Ch('y'), Ch(')', fnText), Sub(U"i")}),
+        "x{{\\text{(}y\\text{)}}_i}");
+    add("script on a bracket ending a text run",
+        Row({Ch('(', fnText), Ch('y'), Ch('a', fnText), Ch(')', fnText), Sub(U"i")}),
+        "\\text{(}y{\\text{a)}_i}");
     add("script on a bracket with no match", Then(Math(U"x)"), Sup(U"2")), "x{)^2}");
     add("script on brackets of two kinds", Then(Math(U"[a)"), Sup(U"2")), "[a{)^2}");
     add("script on a script on brackets", Then(Then(Math(U"(a)"), Sup(U"2")), Sup(U"3")),
