@@ -457,7 +457,9 @@ void WriteCharItem(const std::vector<Node>& items, std::size_t& i, Pieces& piece
     if (c.typeface == fnMarker)
         return; // an alignment mark: nothing to show
     const bool superscript = writer.InSuperscript();
+    // Italic letters stay letters of their own, as the variable style's.
     const int defined = writer.DefinedCharStyle(c.typeface);
+    const std::string style = defined >= 0 ? StyleCommand(defined) : std::string();
     std::vector<std::string> run;
     if (InNumber(items, i))
         pieces.AddDigit(static_cast<char>(c.code));
@@ -469,8 +471,8 @@ void WriteCharItem(const std::vector<Node>& items, std::size_t& i, Pieces& piece
         WriteFunctionName(items, i, run);
     else if (IsBoldable(c) && OnlyPrimes(c.embellishments))
         pieces.Add(StyledRun(items, i, "\\bf", superscript, IsBoldable));
-    else if (defined >= 0 && IsAsciiLetter(c.code) && OnlyPrimes(c.embellishments))
-        pieces.Add(StyledRun(items, i, StyleCommand(defined), superscript, [&c](const Char& next) {
+    else if (!style.empty() && IsAsciiLetter(c.code) && OnlyPrimes(c.embellishments))
+        pieces.Add(StyledRun(items, i, style, superscript, [&c](const Char& next) {
             return next.typeface == c.typeface && IsAsciiLetter(next.code);
         }));
     else if (IsBracket(c) && c.typeface != fnVector)

@@ -533,8 +533,9 @@ void Typefaces(std::vector<LatexCase>& cases)
            Row({Ch('5', fnNumber), Ch('k', fnUser1), Ch('g', fnUser1), Ch('/', fnSymbol),
                 Ch('m', fnUser1), Tmpl(28, 0, {Slot(Line{}), Slot(U"3")})}),
            {{fnUser1, 0}}, "5{\\rm{kg}}/{{\\rm{m}}^3}");
-    styled("user style defined italic", Row({Ch('u', fnUser2), Ch('v', fnUser2)}),
-           {{fnUser2, csItalic}}, "uv");
+    styled("user style defined italic",
+           Row({Ch('u', fnUser2), Ch('v', fnUser2), Tmpl(28, 0, {Slot(Line{}), Slot(U"2")})}),
+           {{fnUser2, csItalic}}, "u{v^2}");
     styled("user style defined bold", Row({Ch('u', fnUser2), Ch('v', fnUser1)}),
            {{fnUser1, 0}, {fnUser2, csBold}}, "{\\bf{u}}{\\rm{v}}");
     styled("explicit style defined bold italic", Row({Ch('x', 0xFFFF), Ch('y', 0xFFFF)}),
