@@ -96,6 +96,8 @@ struct Equation {
 struct Parsed {
     Equation equation;
     std::string error;
+    // Read whole but holding nothing: MathType's default object, nothing typed.
+    bool blank = false;
 };
 
 // Readers never recurse deeper than this, whatever the input claims.
