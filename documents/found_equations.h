@@ -1,5 +1,5 @@
 // What the readers of files find: the equation objects a file holds, in
-// document order, each as its raw MathType data. Shared by every reader.
+// document order (slide and reading order), each as its raw MathType data. Shared by every reader.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@ enum class ContainerKind {
     MathTypeWmf,    // MathType's WMF file
     Docx,           // Word 2007 and later
     Doc,            // Word 97-2003
+    Pptx,           // PowerPoint 2007 and later
     Rtf,
 };
 

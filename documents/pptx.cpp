@@ -1,0 +1,381 @@
+// PowerPoint 2007+ presentations: the equation objects of each slide, slides in
+// the order the presentation lists them, each slide's objects in reading order
+// (top to bottom, then left to right, by where their frames sit on the slide).
+#include "package_relationships.h"
+#include "readers.h"
+#include "word_package.h"
+#include "xml_scan.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace tamblix::documents {
+namespace {
+
+constexpr std::string_view kP = "http://schemas.openxmlformats.org/presentationml/2006/main";
+constexpr std::string_view kPStrict = "http://purl.oclc.org/ooxml/presentationml/main";
+constexpr std::string_view kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr std::string_view kAStrict = "http://purl.oclc.org/ooxml/drawingml/main";
+constexpr std::string_view kMc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
+// A presentation with more slides or equations than this is refused beyond
+// them.
+constexpr std::size_t kMaxSlides = 100000;
+constexpr std::size_t kMaxEquations = 100000;
+
+bool IsP(const XmlName& name, std::string_view local)
+{
+    return name.local == local && (name.ns == kP || name.ns == kPStrict);
+}
+
+bool IsA(const XmlName& name, std::string_view local)
+{
+    return name.local == local && (name.ns == kA || name.ns == kAStrict);
+}
+
+// Shapes that have a frame of their own on the slide.
+bool IsShape(const XmlName& name)
+{
+    return IsP(name, "sp") || IsP(name, "grpSp") || IsP(name, "graphicFrame") || IsP(name, "pic")
+        || IsP(name, "cxnSp") || IsP(name, "contentPart");
+}
+
+std::int64_t Coordinate(const XmlToken& token, std::string_view local)
+{
+    const XmlAttribute* attribute = token.Find({}, local);
+    if (attribute == nullptr)
+        return 0;
+    // Slide coordinates are EMUs, well inside 2^40; anything longer is junk.
+    std::int64_t value = 0;
+    bool negative = false;
+    std::size_t k = 0;
+    const std::string& text = attribute->value;
+    if (k < text.size() && text[k] == '-') {
+        negative = true;
+        ++k;
+    }
+    for (std::size_t digits = 0; k < text.size() && digits < 12; ++k, ++digits) {
+        if (text[k] < '0' || text[k] > '9')
+            break;
+        value = value * 10 + (text[k] - '0');
+    }
+    return negative ? -value : value;
+}
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+// A shape being read: where its frame sits, and for a group how its
+// children's coordinates map onto its own.
+struct Frame {
+    bool is_group = false;
+    bool has_offset = false;
+    Point offset, extent, child_offset, child_extent;
+};
+
+struct Placed {
+    Point at;
+    std::size_t order = 0; // in the slide's XML, for ties
+    FoundEquation equation;
+};
+
+using EmbeddingCache = std::map<std::string, FoundEquation, std::less<>>;
+
+class SlideReader {
+public:
+    SlideReader(const PackageReader& read_part, std::string part, std::string slide_name,
+                EmbeddingCache& embeddings)
+        : read_part_(read_part), part_(std::move(part)), name_(std::move(slide_name)),
+          embeddings_(embeddings)
+    {
+    }
+
+    // The slide's equations in reading order; false with error when the
+    // slide cannot be read (the equations before the fault are kept).
+    bool Read(std::vector<FoundEquation>& out, std::string& error);
+
+private:
+    struct Alternatives {
+        std::size_t objects_before;
+    };
+    static constexpr std::size_t kNotSkipping = static_cast<std::size_t>(-1);
+
+    void OnStart(const XmlToken& token, bool& skip);
+    void OnEnd(const XmlToken& token);
+    void OnObject(const XmlToken& token);
+    Point Where() const;
+
+    const PackageReader& read_part_;
+    std::string part_;
+    std::string name_;
+    EmbeddingCache& embeddings_;
+    Relationships relationships_;
+    std::vector<Frame> frames_;
+    std::vector<Alternatives> alternatives_;
+    std::vector<Placed> placed_;
+    std::size_t objects_seen_ = 0;
+    std::size_t skip_until_depth_ = kNotSkipping;
+};
+
+bool SlideReader::Read(std::vector<FoundEquation>& out, std::string& error)
+{
+    const auto finish = [&] {
+        std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) {
+            return a.at.y != b.at.y ? a.at.y < b.at.y : a.at.x < b.at.x;
+        });
+        for (Placed& placed : placed_)
+            out.push_back(std::move(placed.equation));
+    };
+    const PackagePart part = read_part_(part_);
+    if (!part.present) {
+        error = name_ + ": " + part_ + " is missing from the package";
+        return false;
+    }
+    if (!part.error.empty()) {
+        error = name_ + ": " + part.error;
+        return false;
+    }
+    if (std::string why; !ReadRelationships(read_part_, part_, relationships_, why)) {
+        error = name_ + ": " + why;
+        return false;
+    }
+    XmlScanner xml(part.bytes);
+    for (;;) {
+        const XmlToken& token = xml.Next();
+        if (token.kind == XmlToken::Finished)
+            break;
+        if (token.kind == XmlToken::Failed) {
+            finish();
+            error = name_ + ": " + part_ + ": " + xml.error();
+            return false;
+        }
+        if (skip_until_depth_ != kNotSkipping) {
+            if (token.kind == XmlToken::End && xml.depth() <= skip_until_depth_)
+                skip_until_depth_ = kNotSkipping;
+            continue;
+        }
+        if (token.kind == XmlToken::Start) {
+            bool skip = false;
+            OnStart(token, skip);
+            if (skip)
+                skip_until_depth_ = xml.depth() - 1;
+        } else if (token.kind == XmlToken::End) {
+            OnEnd(token);
+        }
+        if (placed_.size() > kMaxEquations) {
+            error = name_ + ": more than " + std::to_string(kMaxEquations) + " equations";
+            return false;
+        }
+    }
+    finish();
+    return true;
+}
+
+void SlideReader::OnStart(const XmlToken& token, bool& skip)
+{
+    const XmlName& name = token.name;
+    if (IsShape(name)) {
+        frames_.push_back({});
+        frames_.back().is_group = IsP(name, "grpSp");
+    } else if (!frames_.empty()
+               && (IsA(name, "off") || IsA(name, "ext") || IsA(name, "chOff")
+                   || IsA(name, "chExt"))) {
+        // The shape's own frame comes before anything it holds, so the first
+        // of each is its own.
+        Frame& frame = frames_.back();
+        const bool extent = name.local == "ext" || name.local == "chExt";
+        const Point point{static_cast<double>(Coordinate(token, extent ? "cx" : "x")),
+                          static_cast<double>(Coordinate(token, extent ? "cy" : "y"))};
+        if (name.local == "off" && !frame.has_offset) {
+            frame.offset = point;
+            frame.has_offset = true;
+        } else if (name.local == "ext" && frame.extent.x == 0 && frame.extent.y == 0) {
+            frame.extent = point;
+        } else if (name.local == "chOff") {
+            frame.child_offset = point;
+        } else if (name.local == "chExt") {
+            frame.child_extent = point;
+        }
+    } else if (IsP(name, "oleObj")) {
+        ++objects_seen_;
+        OnObject(token);
+    } else if (name.Is(kMc, "AlternateContent")) {
+        alternatives_.push_back({objects_seen_});
+    } else if (name.Is(kMc, "Fallback") || name.Is(kMc, "Choice")) {
+        // The branches hold the same object twice over: read it once.
+        skip = !alternatives_.empty() && objects_seen_ > alternatives_.back().objects_before;
+    }
+}
+
+void SlideReader::OnEnd(const XmlToken& token)
+{
+    if (IsShape(token.name) && !frames_.empty())
+        frames_.pop_back();
+    else if (token.name.Is(kMc, "AlternateContent") && !alternatives_.empty())
+        alternatives_.pop_back();
+}
+
+// Where the innermost frame sits on the slide: a group's children are placed
+// in the group's own coordinates, scaled onto its frame.
+Point SlideReader::Where() const
+{
+    std::size_t k = frames_.size();
+    while (k > 0 && (frames_[k - 1].is_group || !frames_[k - 1].has_offset))
+        --k;
+    if (k == 0)
+        return {};
+    Point at = frames_[k - 1].offset;
+    for (std::size_t g = k - 1; g-- > 0;) {
+        const Frame& group = frames_[g];
+        if (!group.is_group)
+            continue;
+        const double sx = group.child_extent.x > 0 ? group.extent.x / group.child_extent.x : 1;
+        const double sy = group.child_extent.y > 0 ? group.extent.y / group.child_extent.y : 1;
+        at = {group.offset.x + (at.x - group.child_offset.x) * sx,
+              group.offset.y + (at.y - group.child_offset.y) * sy};
+    }
+    return at;
+}
+
+void SlideReader::OnObject(const XmlToken& token)
+{
+    const XmlAttribute* prog_attribute = token.Find({}, "progId");
+    const std::string_view prog_id = prog_attribute != nullptr ? prog_attribute->value : "";
+    // An object named as something else is not an equation; one without a
+    // name is, if its data says so.
+    const bool named = IsEquationClass(prog_id);
+    if (!named && !prog_id.empty())
+        return;
+    Placed placed;
+    placed.at = Where();
+    placed.order = placed_.size();
+    // The object is the only thing its frame shows.
+    placed.equation.display = true;
+    placed.equation.ole_class = std::string(prog_id);
+    const auto fail = [&](const std::string& reason) {
+        if (!named)
+            return;
+        placed.equation.error = name_ + ": " + reason;
+        placed_.push_back(std::move(placed));
+    };
+    const XmlAttribute* id = FindR(token, "id");
+    const std::string_view relationship_id = id != nullptr ? id->value : "";
+    const auto relationship = relationships_.by_id.find(relationship_id);
+    if (relationship == relationships_.by_id.end()) {
+        fail("the object's relationship \"" + std::string(relationship_id.substr(0, 100))
+             + "\" is missing");
+        return;
+    }
+    if (relationship->second.external) {
+        fail("the object is linked to an outside file, not embedded");
+        return;
+    }
+    const std::string& target = relationship->second.target;
+    auto cached = embeddings_.find(target);
+    if (cached == embeddings_.end()) {
+        const PackagePart embedding = read_part_(target);
+        FoundEquation read;
+        if (!embedding.present)
+            read.error = "missing from the package";
+        else if (!embedding.error.empty())
+            read.error = embedding.error;
+        else
+            read = ReadEquationObject(embedding.bytes);
+        cached = embeddings_.emplace(target, std::move(read)).first;
+    }
+    const FoundEquation& read = cached->second;
+    if (!read.error.empty()) {
+        fail(target + ": " + read.error);
+        return;
+    }
+    placed.equation.mtef = read.mtef;
+    if (!read.ole_class.empty())
+        placed.equation.ole_class = read.ole_class;
+    placed_.push_back(std::move(placed));
+}
+
+// The slide parts in the presentation's order; false when presentation.xml
+// is no presentation's.
+bool SlideList(const PackageReader& read_part, const std::string& main,
+               std::vector<std::string>& slides, std::string& error)
+{
+    const PackagePart part = read_part(main);
+    if (!part.present || !part.error.empty()) {
+        error = part.present ? part.error : main + ": missing from the package";
+        return true;
+    }
+    Relationships relationships;
+    if (!ReadRelationships(read_part, main, relationships, error))
+        return true;
+    XmlScanner xml(part.bytes);
+    bool seen_root = false;
+    for (;;) {
+        const XmlToken& token = xml.Next();
+        if (token.kind == XmlToken::Finished)
+            return seen_root;
+        if (token.kind == XmlToken::Failed) {
+            error = main + ": " + xml.error();
+            return seen_root;
+        }
+        if (token.kind != XmlToken::Start)
+            continue;
+        if (!seen_root) {
+            if (!IsP(token.name, "presentation"))
+                return false;
+            seen_root = true;
+        } else if (IsP(token.name, "sldId")) {
+            const XmlAttribute* id = FindR(token, "id");
+            const auto relationship =
+                id != nullptr ? relationships.by_id.find(id->value) : relationships.by_id.end();
+            if (relationship == relationships.by_id.end() || relationship->second.external)
+                continue;
+            if (slides.size() >= kMaxSlides) {
+                error = "more than " + std::to_string(kMaxSlides) + " slides";
+                return true;
+            }
+            slides.push_back(relationship->second.target);
+        }
+    }
+}
+
+} // namespace
+
+Found ReadPresentationPackage(const PackageReader& read_part)
+{
+    const std::string main = MainDocumentPart(read_part, "ppt/presentation.xml");
+    if (main.empty())
+        return {};
+    Found found;
+    found.kind = ContainerKind::Pptx;
+    std::vector<std::string> slides;
+    if (!SlideList(read_part, main, slides, found.error))
+        return {};
+    EmbeddingCache embeddings;
+    // A slide that cannot be read is the presentation's first fault; the
+    // slides after it are still read.
+    for (std::size_t k = 0; k < slides.size(); ++k) {
+        SlideReader slide(read_part, slides[k], "slide " + std::to_string(k + 1), embeddings);
+        std::string error;
+        if (!slide.Read(found.equations, error) && found.error.empty())
+            found.error = error;
+        if (found.equations.size() > kMaxEquations) {
+            found.error = "more than " + std::to_string(kMaxEquations) + " equations";
+            break;
+        }
+    }
+    return found;
+}
+
+Found ReadOfficePackage(const PackageReader& read_part)
+{
+    Found found = ReadWordPackage(read_part);
+    if (found.kind == ContainerKind::NotRecognised)
+        found = ReadPresentationPackage(read_part);
+    return found;
+}
+
+} // namespace tamblix::documents
