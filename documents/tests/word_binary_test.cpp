@@ -120,16 +120,45 @@ TEST(WordBinary, ReportsEquationFieldsWithoutTheirObject)
     EXPECT_NE(found.equations[1].error.find("names no object storage"), std::string::npos)
         << found.equations[1].error;
 
-    // Word gives each object its own storage: a second field naming it gets a reason.
-    const std::string twice = EmbedField("Equation.DSMT4") + EmbedField("Equation.DSMT4");
-    streams = BuildWordStreams(
-        twice, {{SeparatorOf(twice, 0), 5}, {SeparatorOf(twice, twice.size() / 2), 5}});
+    // Word shares one storage among the places that show the same equation:
+    // each place gets it.
+    const std::string field = EmbedField("Equation.DSMT4");
+    const std::string thrice = field + " and " + field + "\r" + field;
+    streams = BuildWordStreams(thrice,
+                               {{SeparatorOf(thrice, 0), 5},
+                                {SeparatorOf(thrice, field.size() + 5), 5},
+                                {SeparatorOf(thrice, 2 * field.size() + 6), 5}});
     Add(streams, EquationObjectStreams(kMtefA, "Equation.DSMT4", "ObjectPool/_5"));
     const Found shared = FindEquations(BuildCompoundFile(streams));
-    ASSERT_EQ(shared.equations.size(), 2U);
-    EXPECT_EQ(shared.equations[0].mtef, kMtefA);
-    EXPECT_NE(shared.equations[1].error.find("which an earlier field named too"), std::string::npos)
-        << shared.equations[1].error;
+    EXPECT_EQ(shared.error, "");
+    ASSERT_EQ(shared.equations.size(), 3U);
+    for (const FoundEquation& place : shared.equations) {
+        EXPECT_EQ(place.error, "");
+        EXPECT_EQ(place.mtef, kMtefA);
+    }
+    EXPECT_FALSE(shared.equations[0].display);
+    EXPECT_TRUE(shared.equations[2].display);
+
+    // A large object shown at very many places: the copies stop, with a
+    // reason, before they outgrow the file many times over.
+    const std::string large = std::string(kMtefA) + std::string(600000, 'x');
+    std::string many;
+    std::map<std::size_t, std::uint32_t> locations;
+    for (int k = 0; k < 20; ++k) {
+        locations.emplace(SeparatorOf(many + field, many.size()), 7);
+        many += field + "\r";
+    }
+    streams = BuildWordStreams(many, locations);
+    Add(streams, EquationObjectStreams(large, "Equation.DSMT4", "ObjectPool/_7"));
+    const Found repeated = FindEquations(BuildCompoundFile(streams));
+    ASSERT_EQ(repeated.equations.size(), 20U);
+    std::size_t copies = 0;
+    for (const FoundEquation& place : repeated.equations)
+        copies += place.mtef == large ? 1 : 0;
+    EXPECT_GT(copies, 2U);
+    EXPECT_LT(copies, 12U);
+    EXPECT_NE(repeated.equations.back().error.find("showed too many times"), std::string::npos)
+        << repeated.equations.back().error;
 
     // Writers other than Word may leave the class out of the field code.
     const std::string bare = "\x13 EMBED \x14\x01\x15\r";
