@@ -261,6 +261,33 @@ std::string MissingObject(const ObjectField& field, const std::string& name,
                         : "Word document: no ObjectPool storage '" + name + "' for " + where;
 }
 
+// A text box's fields where its shape is anchored in the main text, as
+// the reader sees them there, instead of after all of the main text.
+void PlaceTextBoxes(const std::vector<TextBoxPlace>& boxes, std::vector<ObjectField>& fields)
+{
+    if (boxes.empty())
+        return;
+    const auto place = [&boxes](const ObjectField& field) -> std::size_t {
+        const auto box =
+            std::upper_bound(boxes.begin(), boxes.end(), field.begin,
+                             [](std::size_t cp, const TextBoxPlace& b) { return cp < b.cp_start; });
+        if (box == boxes.begin() || field.begin >= (box - 1)->cp_end)
+            return field.begin;
+        return (box - 1)->anchor;
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> order; // place, index
+    order.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        order.emplace_back(place(fields[i]), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ObjectField> placed;
+    placed.reserve(fields.size());
+    for (const auto& [at, index] : order)
+        placed.push_back(std::move(fields[index]));
+    fields = std::move(placed);
+}
+
 } // namespace
 
 Found ReadWordBinary(const CompoundFile& file)
@@ -290,7 +317,8 @@ Found ReadWordBinary(const CompoundFile& file)
 
     std::vector<bool> seen;
     const std::u16string& text = word.Text();
-    const std::vector<ObjectField> fields = FindObjectFields(text, seen);
+    std::vector<ObjectField> fields = FindObjectFields(text, seen);
+    PlaceTextBoxes(word.TextBoxes(), fields);
     const Paragraphs paragraphs(text, seen);
     ObjectPool pool(file);
     for (const ObjectField& field : fields) {

@@ -175,5 +175,40 @@ TEST(WordBinary, ReportsEquationFieldsWithoutTheirObject)
     EXPECT_TRUE(plain.equations.empty());
 }
 
+// Formulas of text boxes come where the boxes are anchored, as in a .docx,
+// not after all of the main text; a box whose shape is unknown stays there.
+TEST(WordBinary, TextBoxFormulasAtTheirAnchors)
+{
+    const std::string field = EmbedField("Equation.DSMT4");
+    const std::string first = "A " + field + "\r";
+    const std::string second = "B\x08 " + field + "\r";
+    const std::string main = first + second + "C\x08\r";
+    const std::string box_c = field + "\r";
+    const std::string box_b = field + "\r";
+    const std::string text = main + box_c + box_b + "\r";
+    const std::size_t b_anchor = main.find('\x08');
+    const std::size_t c_anchor = main.rfind('\x08');
+    std::map<std::size_t, std::uint32_t> objects{
+        {SeparatorOf(text, 0), 1},
+        {SeparatorOf(text, first.size()), 2},
+        {SeparatorOf(text, main.size()), 3},
+        {SeparatorOf(text, main.size() + box_c.size()), 4}};
+    Streams streams = BuildWordStreams(
+        text, objects, main.size(),
+        {{0, box_c.size(), c_anchor}, {box_c.size(), box_c.size() + box_b.size(), b_anchor}});
+    const std::vector<std::pair<std::uint32_t, std::string>> mtef{
+        {1, "main A"}, {2, "main B"}, {3, "box at C"}, {4, "box at B"}};
+    for (const auto& [id, label] : mtef)
+        Add(streams,
+            EquationObjectStreams(std::string(kMtefA) + label, "Equation.DSMT4",
+                                  "ObjectPool/_" + std::to_string(id)));
+    const Found found = FindEquations(BuildCompoundFile(streams));
+    EXPECT_EQ(found.error, "");
+    ASSERT_EQ(found.equations.size(), 4U);
+    const std::vector<std::string> order{"main A", "box at B", "main B", "box at C"};
+    for (std::size_t k = 0; k < order.size(); ++k)
+        EXPECT_EQ(found.equations[k].mtef, std::string(kMtefA) + order[k]) << k;
+}
+
 } // namespace
 } // namespace tamblix::documents
