@@ -244,7 +244,8 @@ Point SlideReader::Where() const
 void SlideReader::OnObject(const XmlToken& token)
 {
     const XmlAttribute* prog_attribute = token.Find({}, "progId");
-    const std::string_view prog_id = prog_attribute != nullptr ? prog_attribute->value : "";
+    const std::string_view prog_id =
+        prog_attribute != nullptr ? std::string_view(prog_attribute->value) : std::string_view();
     // An object named as something else is not an equation; one without a
     // name is, if its data says so.
     const bool named = IsEquationClass(prog_id);
@@ -263,7 +264,8 @@ void SlideReader::OnObject(const XmlToken& token)
         placed_.push_back(std::move(placed));
     };
     const XmlAttribute* id = FindR(token, "id");
-    const std::string_view relationship_id = id != nullptr ? id->value : "";
+    const std::string_view relationship_id =
+        id != nullptr ? std::string_view(id->value) : std::string_view();
     const auto relationship = relationships_.by_id.find(relationship_id);
     if (relationship == relationships_.by_id.end()) {
         fail("the object's relationship \"" + std::string(relationship_id.substr(0, 100))
