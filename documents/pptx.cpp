@@ -104,6 +104,7 @@ private:
     };
     static constexpr std::size_t kNotSkipping = static_cast<std::size_t>(-1);
 
+    bool Scan(std::string_view bytes, std::string& error);
     void OnStart(const XmlToken& token, bool& skip);
     void OnEnd(const XmlToken& token);
     void OnObject(const XmlToken& token);
@@ -123,13 +124,6 @@ private:
 
 bool SlideReader::Read(std::vector<FoundEquation>& out, std::string& error)
 {
-    const auto finish = [&] {
-        std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) {
-            return a.at.y != b.at.y ? a.at.y < b.at.y : a.at.x < b.at.x;
-        });
-        for (Placed& placed : placed_)
-            out.push_back(std::move(placed.equation));
-    };
     const PackagePart part = read_part_(part_);
     if (!part.present) {
         error = name_ + ": " + part_ + " is missing from the package";
@@ -143,13 +137,23 @@ bool SlideReader::Read(std::vector<FoundEquation>& out, std::string& error)
         error = name_ + ": " + why;
         return false;
     }
-    XmlScanner xml(part.bytes);
+    const bool read = Scan(part.bytes, error);
+    std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) {
+        return a.at.y != b.at.y ? a.at.y < b.at.y : a.at.x < b.at.x;
+    });
+    for (Placed& placed : placed_)
+        out.push_back(std::move(placed.equation));
+    return read;
+}
+
+bool SlideReader::Scan(std::string_view bytes, std::string& error)
+{
+    XmlScanner xml(bytes);
     for (;;) {
         const XmlToken& token = xml.Next();
         if (token.kind == XmlToken::Finished)
-            break;
+            return true;
         if (token.kind == XmlToken::Failed) {
-            finish();
             error = name_ + ": " + part_ + ": " + xml.error();
             return false;
         }
@@ -167,12 +171,11 @@ bool SlideReader::Read(std::vector<FoundEquation>& out, std::string& error)
             OnEnd(token);
         }
         if (placed_.size() > kMaxEquations) {
+            placed_.pop_back();
             error = name_ + ": more than " + std::to_string(kMaxEquations) + " equations";
             return false;
         }
     }
-    finish();
-    return true;
 }
 
 void SlideReader::OnStart(const XmlToken& token, bool& skip)
@@ -300,8 +303,26 @@ void SlideReader::OnObject(const XmlToken& token)
     placed_.push_back(std::move(placed));
 }
 
-// The slide parts in the presentation's order; false when presentation.xml
-// is no presentation's.
+// A slide the presentation lists, added by its part name; false past the
+// limit.
+bool AddSlide(const XmlToken& token, const Relationships& relationships,
+              std::vector<std::string>& slides, std::string& error)
+{
+    const XmlAttribute* id = FindR(token, "id");
+    const auto relationship =
+        id != nullptr ? relationships.by_id.find(id->value) : relationships.by_id.end();
+    if (relationship == relationships.by_id.end() || relationship->second.external)
+        return true;
+    if (slides.size() >= kMaxSlides) {
+        error = "more than " + std::to_string(kMaxSlides) + " slides";
+        return false;
+    }
+    slides.push_back(relationship->second.target);
+    return true;
+}
+
+// The slide parts in the presentation's order; false when the main part is
+// no presentation's.
 bool SlideList(const PackageReader& read_part, const std::string& main,
                std::vector<std::string>& slides, std::string& error)
 {
@@ -329,17 +350,8 @@ bool SlideList(const PackageReader& read_part, const std::string& main,
             if (!IsP(token.name, "presentation"))
                 return false;
             seen_root = true;
-        } else if (IsP(token.name, "sldId")) {
-            const XmlAttribute* id = FindR(token, "id");
-            const auto relationship =
-                id != nullptr ? relationships.by_id.find(id->value) : relationships.by_id.end();
-            if (relationship == relationships.by_id.end() || relationship->second.external)
-                continue;
-            if (slides.size() >= kMaxSlides) {
-                error = "more than " + std::to_string(kMaxSlides) + " slides";
-                return true;
-            }
-            slides.push_back(relationship->second.target);
+        } else if (IsP(token.name, "sldId") && !AddSlide(token, relationships, slides, error)) {
+            return true;
         }
     }
 }
