@@ -164,6 +164,26 @@ constexpr AccentKind kAccents[] = {
     {0x0332, 29, tmUBAR, 0},
 };
 
+// A limit whose limit is nothing but a horizontal brace or bracket: the
+// brace's character, 0 otherwise.
+char32_t BraceMark(const Element& limit)
+{
+    const Element* lim = limit.Child("lim");
+    if (lim == nullptr)
+        return 0;
+    std::vector<Node> items;
+    for (const Element& child : lim->children) {
+        if (!omml::IsMath(child, "r"))
+            return 0;
+        omml::Run(child, items, false, false);
+    }
+    if (items.size() != 1 || AsChar(items[0]) == nullptr)
+        return 0;
+    const char32_t code = AsChar(items[0])->code;
+    const bool brace = code == 0x23DE || code == 0x23DF || code == 0x23B4 || code == 0x23B5;
+    return brace ? code : 0;
+}
+
 // --- the reader -------------------------------------------------------------
 
 class Reader {
@@ -193,6 +213,8 @@ private:
     void Accent(const Element& acc, std::vector<Node>& out);
     void GroupChar(const Element& group, const Element* label, bool label_below,
                    std::vector<Node>& out);
+    void Grouped(char32_t mark, bool top, Node main, const Element* label, bool label_below,
+                 std::vector<Node>& out);
     void Limit(const Element& lim, std::vector<Node>& out, bool function_name);
     void BorderBox(const Element& box, std::vector<Node>& out);
     void Phantom(const Element& phant, std::vector<Node>& out);
@@ -481,7 +503,12 @@ void Reader::GroupChar(const Element& group, const Element* label, bool label_be
     const char32_t mark =
         pr != nullptr && pr->Child("chr") != nullptr && !chr.empty() ? chr[0] : char32_t{0x23DF};
     const bool top = omml::Value(group, "groupChrPr", "pos") == "top";
-    Node main = SlotOf(group.Child("e"));
+    Grouped(mark, top, SlotOf(group.Child("e")), label, label_below, out);
+}
+
+void Reader::Grouped(char32_t mark, bool top, Node main, const Element* label, bool label_below,
+                     std::vector<Node>& out)
+{
     Node text = label != nullptr ? SlotOf(label) : Slot({});
     const bool label_fits = label == nullptr || label_below != top;
     std::vector<Node> marked;
@@ -530,6 +557,11 @@ void Reader::Limit(const Element& lim, std::vector<Node>& out, bool function_nam
 {
     const bool below = lim.local == "limLow";
     const Element* base = lim.Child("e");
+    // A brace written as a limit that is the brace's character alone.
+    if (const char32_t mark = BraceMark(lim); mark != 0) {
+        Grouped(mark, !below, SlotOf(base), nullptr, false, out);
+        return;
+    }
     // A brace with its label: Word builds it as a limit around a group character.
     if (base != nullptr) {
         const Element* only = nullptr;
@@ -543,6 +575,13 @@ void Reader::Limit(const Element& lim, std::vector<Node>& out, bool function_nam
         if (count == 1 && only->local == "groupChr") {
             GroupChar(*only, lim.Child("lim"), below, out);
             return;
+        }
+        if (count == 1 && (only->local == "limLow" || only->local == "limUpp")) {
+            if (const char32_t mark = BraceMark(*only); mark != 0) {
+                Grouped(mark, only->local == "limUpp", SlotOf(only->Child("e")), lim.Child("lim"),
+                        below, out);
+                return;
+            }
         }
     }
     std::vector<Node> slots = {Slot(ItemsOf(base, function_name)), Slot({}), Slot({})};

@@ -132,6 +132,16 @@ char32_t Plain(char32_t c, std::uint16_t& typeface)
     case 0x2149:
         typeface = mtef::fnVariable;
         return U'j';
+    case 0x2000: // the quads and spaces to the widths LaTeX has
+    case 0x2007:
+        return 0x2002;
+    case 0x2001:
+        return 0x2003;
+    case 0x2008:
+    case 0x202F:
+        return 0x2009;
+    case 0x205F:
+        return 0x2005;
     case 0x2010: // hyphen
     case 0x2011:
         return U'-';
