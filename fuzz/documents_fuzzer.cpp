@@ -31,7 +31,8 @@ void Check(const Found& found)
         Require(found.error.empty() && found.equations.empty(),
                 "an unrecognised file with an error or equations");
     for (const FoundEquation& equation : found.equations)
-        Require(equation.error.empty() != equation.mtef.empty(),
+        Require(equation.error.empty() != (equation.mtef.empty() && equation.omml.empty())
+                    && (equation.mtef.empty() || equation.omml.empty()),
                 "an equation with both data and an error, or neither");
 }
 
@@ -47,10 +48,8 @@ constexpr std::string_view kParts[] = {
 
 // The same pieces read as a presentation's parts.
 constexpr std::string_view kSlideParts[] = {
-    "ppt/presentation.xml",
-    "ppt/_rels/presentation.xml.rels",
-    "ppt/slides/slide1.xml",
-    "ppt/slides/_rels/slide1.xml.rels",
+    "ppt/presentation.xml",          "ppt/_rels/presentation.xml.rels",
+    "ppt/slides/slide1.xml",         "ppt/slides/_rels/slide1.xml.rels",
     "ppt/embeddings/oleObject1.bin",
 };
 
