@@ -1,6 +1,8 @@
-// PowerPoint 2007+ presentations: the equation objects of each slide, slides in
-// the order the presentation lists them, each slide's objects in reading order
-// (top to bottom, then left to right, by where their frames sit on the slide).
+// PowerPoint 2007+ presentations: the equation objects and Word's own equations
+// (Office Math in the shapes' text) of each slide, slides in the order the
+// presentation lists them, each slide's in reading order (top to bottom, then
+// left to right, by where their frames sit on the slide).
+#include "office_math.h"
 #include "package_relationships.h"
 #include "readers.h"
 #include "word_package.h"
@@ -75,6 +77,10 @@ struct Frame {
     bool is_group = false;
     bool has_offset = false;
     Point offset, extent, child_offset, child_extent;
+    // Word's own equations in the shape's text (indexes into the slide's),
+    // and whether it shows any other text.
+    std::vector<std::size_t> office_math;
+    bool other_text = false;
 };
 
 struct Placed {
@@ -108,6 +114,8 @@ private:
     void OnStart(const XmlToken& token, bool& skip);
     void OnEnd(const XmlToken& token);
     void OnObject(const XmlToken& token);
+    void OnOfficeMath();
+    void OnText(std::string_view text);
     Point Where() const;
 
     const PackageReader& read_part_;
@@ -118,7 +126,9 @@ private:
     std::vector<Frame> frames_;
     std::vector<Alternatives> alternatives_;
     std::vector<Placed> placed_;
+    OfficeMathCopier office_math_;
     std::size_t objects_seen_ = 0;
+    int in_text_ = 0;
     std::size_t skip_until_depth_ = kNotSkipping;
 };
 
@@ -162,13 +172,18 @@ bool SlideReader::Scan(std::string_view bytes, std::string& error)
                 skip_until_depth_ = kNotSkipping;
             continue;
         }
-        if (token.kind == XmlToken::Start) {
+        if (office_math_.active()) {
+            if (office_math_.Add(token))
+                OnOfficeMath();
+        } else if (token.kind == XmlToken::Start) {
             bool skip = false;
             OnStart(token, skip);
             if (skip)
                 skip_until_depth_ = xml.depth() - 1;
         } else if (token.kind == XmlToken::End) {
             OnEnd(token);
+        } else if (token.kind == XmlToken::Text && in_text_ > 0) {
+            OnText(token.text);
         }
         if (placed_.size() > kMaxEquations) {
             placed_.pop_back();
@@ -206,6 +221,12 @@ void SlideReader::OnStart(const XmlToken& token, bool& skip)
     } else if (IsP(name, "oleObj")) {
         ++objects_seen_;
         OnObject(token);
+    } else if (IsOfficeMath(name)) {
+        // Counted as an object, so that an alternative holding it is read once.
+        ++objects_seen_;
+        office_math_.Begin(token);
+    } else if (IsA(name, "t")) {
+        ++in_text_;
     } else if (name.Is(kMc, "AlternateContent")) {
         alternatives_.push_back({objects_seen_});
     } else if (name.Is(kMc, "Fallback") || name.Is(kMc, "Choice")) {
@@ -216,10 +237,33 @@ void SlideReader::OnStart(const XmlToken& token, bool& skip)
 
 void SlideReader::OnEnd(const XmlToken& token)
 {
-    if (IsShape(token.name) && !frames_.empty())
+    if (IsShape(token.name) && !frames_.empty()) {
+        // Word's own equation alone in its shape is display, as an object is.
+        const Frame& frame = frames_.back();
+        if (frame.office_math.size() == 1 && !frame.other_text)
+            placed_[frame.office_math.front()].equation.display = true;
         frames_.pop_back();
-    else if (token.name.Is(kMc, "AlternateContent") && !alternatives_.empty())
+    } else if (IsA(token.name, "t")) {
+        in_text_ = std::max(0, in_text_ - 1);
+    } else if (token.name.Is(kMc, "AlternateContent") && !alternatives_.empty())
         alternatives_.pop_back();
+}
+
+void SlideReader::OnOfficeMath()
+{
+    Placed placed;
+    placed.at = Where();
+    placed.order = placed_.size();
+    placed.equation = office_math_.Take();
+    if (!frames_.empty())
+        frames_.back().office_math.push_back(placed_.size());
+    placed_.push_back(std::move(placed));
+}
+
+void SlideReader::OnText(std::string_view text)
+{
+    if (!frames_.empty() && text.find_first_not_of(" \t\r\n") != std::string_view::npos)
+        frames_.back().other_text = true;
 }
 
 // Where the innermost frame sits on the slide: a group's children are placed

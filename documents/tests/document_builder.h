@@ -145,6 +145,45 @@ inline std::string SlideGroup(long x, long y, long size, long child_size, std::s
         + "</a:xfrm></p:grpSpPr>" + std::string(shapes) + "</p:grpSp>";
 }
 
+// A text shape at (x, y) whose paragraph holds content (a:r runs and
+// SlideMath), as PowerPoint writes one with Word's own equations: the shape
+// twice over, the second for readers without them, holding the text alone.
+inline std::string SlideTextShape(long x, long y, std::string_view content,
+                                  std::string_view fallback_text)
+{
+    const auto shape = [&](std::string_view paragraph) {
+        return R"(<p:sp><p:nvSpPr><p:cNvPr id="5" name="TextBox 4"/><p:cNvSpPr txBox="1"/>)"
+               R"(<p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=")"
+            + std::to_string(x) + R"(" y=")" + std::to_string(y)
+            + R"("/><a:ext cx="914400" cy="457200"/></a:xfrm></p:spPr><p:txBody><a:bodyPr/>)"
+              R"(<a:lstStyle/><a:p>)"
+            + std::string(paragraph) + "</a:p></p:txBody></p:sp>";
+    };
+    return R"(<mc:AlternateContent xmlns:a14="http://schemas.microsoft.com/office/drawing/2010/main">)"
+           R"(<mc:Choice Requires="a14">)"
+        + shape(content) + "</mc:Choice><mc:Fallback>"
+        + shape("<a:r><a:rPr/><a:t>" + std::string(fallback_text) + "</a:t></a:r>")
+        + "</mc:Fallback></mc:AlternateContent>";
+}
+
+inline std::string SlideRun(std::string_view text)
+{
+    return R"(<a:r><a:rPr lang="en-US"/><a:t>)" + std::string(text) + "</a:t></a:r>";
+}
+
+// Word's own equation in a slide's paragraph, in an m:oMathPara or not.
+inline std::string SlideMath(std::string_view text, bool math_paragraph)
+{
+    constexpr std::string_view kMath =
+        R"( xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math")";
+    const std::string math = "<m:oMath" + std::string(math_paragraph ? "" : kMath)
+        + R"(><m:r><a:rPr lang="en-US" i="1"/><m:t>)" + std::string(text)
+        + "</m:t></m:r></m:oMath>";
+    if (!math_paragraph)
+        return "<a14:m>" + math + "</a14:m>";
+    return "<a14:m><m:oMathPara" + std::string(kMath) + ">" + math + "</m:oMathPara></a14:m>";
+}
+
 inline std::string PresentationRelationships()
 {
     return Relationships({{"rId1", "officeDocument ppt/presentation.xml"}});

@@ -1,5 +1,6 @@
 #include "document_builder.h"
 #include "documents.h"
+#include "office_math.h"
 #include "word_package.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,40 @@ TEST(Pptx, OtherPackagesAreNotRecognised)
         BuildZip({{"_rels/.rels", Relationships({{"rId1", "officeDocument xl/workbook.xml"}})},
                   {"xl/workbook.xml", R"(<workbook xmlns="urn:x"/>)"}}));
     EXPECT_EQ(workbook.kind, ContainerKind::NotRecognised);
+}
+
+// Word's own equations in a slide's text: in reading order among the objects,
+// display when alone in their shape, read once from the alternatives.
+TEST(Pptx, WordsOwnEquationsInTextAmongTheObjects)
+{
+    using testing::SlideMath;
+    using testing::SlideRun;
+    using testing::SlideTextShape;
+    const std::string slide = Slide(
+        SlideTextShape(0, 3000000, SlideMath("E=mc", true), "E=mc")
+        + SlideTextShape(0, 0, SlideRun("Force ") + SlideMath("F=ma", false) + SlideRun(" holds"),
+                         "Force F=ma holds")
+        + SlideObject("rId2", 0, 1000000));
+    const Found found = FindEquations(BuildZip({
+        {"_rels/.rels", PresentationRelationships()},
+        {"ppt/presentation.xml", Presentation({"rId1"})},
+        {"ppt/_rels/presentation.xml.rels", Relationships({{"rId1", "slide slides/slide1.xml"}})},
+        {"ppt/slides/slide1.xml", slide, true},
+        {"ppt/slides/_rels/slide1.xml.rels",
+         Relationships({{"rId2", "oleObject ../embeddings/oleObject1.bin"}})},
+        {"ppt/embeddings/oleObject1.bin", BuildEquationObject(Mtef("object"))},
+    }));
+    EXPECT_EQ(found.error, "");
+    ASSERT_EQ(found.equations.size(), 3U);
+    EXPECT_NE(found.equations[0].omml.find("F=ma"), std::string::npos) << found.equations[0].omml;
+    EXPECT_FALSE(found.equations[0].display);
+    EXPECT_EQ(found.equations[0].ole_class, "OfficeMath");
+    EXPECT_EQ(found.equations[1].mtef, Mtef("object"));
+    EXPECT_NE(found.equations[2].omml.find("E=mc"), std::string::npos) << found.equations[2].omml;
+    EXPECT_TRUE(found.equations[2].display);
+    // The copies read on their own.
+    EXPECT_EQ(OfficeMathToLatex(found.equations[0].omml).latex, "F = ma");
+    EXPECT_EQ(OfficeMathToLatex(found.equations[2].omml).latex, "E = mc");
 }
 
 // Real objects of MathType and Equation Editor placed on slides come out as
