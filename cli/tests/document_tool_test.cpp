@@ -205,6 +205,43 @@ TEST_F(DocumentTool, ADocumentWithoutFormulasGivesNothing)
     EXPECT_EQ(outcome.err, "");
 }
 
+TEST_F(DocumentTool, APresentationGivesItsFormulasSlideBySlideTopToBottom)
+{
+    NEED_FIXTURES();
+    namespace t = documents::testing;
+    const std::string bytes = t::BuildZip({
+        {"_rels/.rels", t::PresentationRelationships()},
+        {"ppt/presentation.xml", t::Presentation({"rId2", "rId1"})},
+        {"ppt/_rels/presentation.xml.rels",
+         t::Relationships(
+             {{"rId1", "slide slides/slide1.xml"}, {"rId2", "slide slides/slide2.xml"}})},
+        {"ppt/slides/slide1.xml", t::Slide(t::SlideObject("rId1", 0, 0)), true},
+        {"ppt/slides/_rels/slide1.xml.rels",
+         t::Relationships({{"rId1", "oleObject ../embeddings/oleObject1.bin"}})},
+        {"ppt/slides/slide2.xml",
+         t::Slide(t::SlideObject("rId1", 0, 900) + t::SlideObject("rId2", 0, 100)), true},
+        {"ppt/slides/_rels/slide2.xml.rels",
+         t::Relationships({{"rId1", "oleObject ../embeddings/oleObject2.bin"},
+                           {"rId2", "oleObject ../embeddings/missing.bin"}})},
+        {"ppt/embeddings/oleObject1.bin", EquationObject("equation1.bin"), true},
+        {"ppt/embeddings/oleObject2.bin", EquationObject("equation2.bin"), true},
+    });
+    const fs::path file = File("lecture.pptx", bytes);
+    const std::string first = LibraryFormulas(EquationObject("equation1.bin"), WrapMode::wmNone)[0];
+    const std::string second =
+        LibraryFormulas(EquationObject("equation2.bin"), WrapMode::wmNone)[0];
+
+    // The listed first slide is slide2.xml: its upper object, which is
+    // missing, then the lower one; then slide1.xml.
+    const Outcome text = Run({"--wrap=none", Utf8(file)});
+    EXPECT_EQ(text.exitCode, 3);
+    EXPECT_EQ(text.out, second + "\n\n" + first);
+    EXPECT_EQ(text.err,
+              "tamblix-convert: '" + Utf8(file)
+                  + "': formula 1: slide 1: ppt/embeddings/missing.bin: missing from "
+                    "the package\n");
+}
+
 // MathType's default object with nothing typed in it.
 const std::string kBlankMtef = "\x05\x01\x00\x07\x00"
                                "DSMT7\0\x00\x01\x00\x00\x00"s;
