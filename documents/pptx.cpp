@@ -385,8 +385,10 @@ bool SlideList(const PackageReader& read_part, const std::string& main,
         if (token.kind == XmlToken::Finished)
             return seen_root;
         if (token.kind == XmlToken::Failed) {
+            // Broken before its root: a presentation's, if it sits where
+            // PowerPoint puts its main part.
             error = main + ": " + xml.error();
-            return seen_root;
+            return seen_root || main.starts_with("ppt/");
         }
         if (token.kind != XmlToken::Start)
             continue;
@@ -430,6 +432,12 @@ Found ReadPresentationPackage(const PackageReader& read_part)
 
 Found ReadOfficePackage(const PackageReader& read_part)
 {
+    // PowerPoint keeps its main part in ppt/: that reader goes first there,
+    // so that a damaged presentation is named as one.
+    if (MainDocumentPart(read_part, "ppt/presentation.xml").starts_with("ppt/")) {
+        Found found = ReadPresentationPackage(read_part);
+        return found.kind != ContainerKind::NotRecognised ? found : ReadWordPackage(read_part);
+    }
     Found found = ReadWordPackage(read_part);
     if (found.kind == ContainerKind::NotRecognised)
         found = ReadPresentationPackage(read_part);

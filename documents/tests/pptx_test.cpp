@@ -130,6 +130,16 @@ TEST(Pptx, FaultsNameTheSlide)
     const Found damaged = FindEquations(BuildZip(parts));
     EXPECT_EQ(damaged.error.rfind("slide 1: ppt/slides/slide2.xml: ", 0), 0U) << damaged.error;
     EXPECT_EQ(damaged.equations.size(), 4U);
+
+    // A presentation part that is no XML: a damaged presentation, not a Word
+    // document.
+    for (ZipEntrySpec& spec : parts) {
+        if (spec.name == "ppt/presentation.xml")
+            spec.data = "<p:presentation";
+    }
+    const Found broken = FindEquations(BuildZip(parts));
+    EXPECT_EQ(broken.kind, ContainerKind::Pptx);
+    EXPECT_EQ(broken.error.rfind("ppt/presentation.xml: ", 0), 0U) << broken.error;
 }
 
 TEST(Pptx, OtherPackagesAreNotRecognised)
