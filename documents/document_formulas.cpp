@@ -2,12 +2,16 @@
 
 #include "documents.h"
 #include "mtef.h"
+#include "office_math.h"
 
 namespace tamblix::documents {
 
 DocumentFormulas ConvertDocument(std::string_view file, WrapMode mode, const Progress& progress)
 {
-    return ConvertFound(FindEquations(file), mode, progress);
+    DocumentFormulas result = ConvertFound(FindEquations(file), mode, progress);
+    if (result.kind == ContainerKind::NotRecognised)
+        result.seems = GuessUnread(file);
+    return result;
 }
 
 DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progress)
@@ -27,16 +31,24 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
         Formula formula;
         formula.display = single || equation.display;
         formula.ole_class = std::move(equation.ole_class);
+        const WrapMode wrap =
+            formula.display || mode == WrapMode::wmNone ? mode : WrapMode::wmDollar;
         if (!equation.error.empty()) {
             formula.error = std::move(equation.error);
+        } else if (!equation.omml.empty()) {
+            const OfficeMathTranslation translation = OfficeMathToLatex(equation.omml);
+            if (!translation.ok())
+                formula.error = translation.error;
+            else
+                formula.latex = ConvertFormula(translation.latex, wrap);
         } else {
             const mtef::Translation translation = mtef::MtefToLatex(equation.mtef);
             formula.mtef_version = translation.version;
-            if (!translation.ok()) {
+            if (translation.empty) {
+                formula.empty = true;
+            } else if (!translation.ok()) {
                 formula.error = translation.error;
             } else {
-                const WrapMode wrap =
-                    formula.display || mode == WrapMode::wmNone ? mode : WrapMode::wmDollar;
                 formula.latex = ConvertFormula(translation.latex, wrap);
             }
         }

@@ -154,6 +154,16 @@ void Apply(Marked& base, std::uint8_t embellishment, bool superscript)
         return Under(base, "\\rightharpoonup");
     case 37:
         return Under(base, "\\leftharpoonup");
+    case embxACUTE:
+        return base.Accent("\\acute");
+    case embxGRAVE:
+        return base.Accent("\\grave");
+    case embxBREVE:
+        return base.Accent("\\breve");
+    case embxCHECK:
+        return base.Accent("\\check");
+    case embxRING:
+        return base.Accent("\\mathring");
     default:
         return; // an unknown mark: the character stays
     }

@@ -320,19 +320,11 @@ Parsed Parser::Run()
         parsed.error = std::move(error_);
         return parsed;
     }
-    // Nothing but NUL padding may follow the equation's END.
-    while (!in_.AtEnd()) {
-        const std::size_t offset = in_.Offset();
-        std::uint8_t byte = 0;
-        in_.Byte(byte);
-        if (byte != 0) {
-            parsed.equation.objects.clear();
-            parsed.error = "byte " + std::to_string(offset) + ": data after the equation's END";
-            return parsed;
-        }
-    }
-    if (parsed.equation.objects.empty())
+    // What follows the equation's END is ignored, as MathType ignores it.
+    if (parsed.equation.objects.empty()) {
         parsed.error = "the equation holds no line or pile";
+        parsed.blank = true;
+    }
     // Styles are numbered from fnText = 1; explicit ones count down from -1.
     for (std::size_t i = 0; i < fonts_.pref_char_styles.size(); ++i) {
         if (fonts_.pref_fonts[i] != 0)

@@ -1,4 +1,5 @@
 #include "latex_writer.h"
+#include "mtef.h"
 #include "mtef_builder.h"
 #include "reader.h"
 
@@ -327,8 +328,6 @@ TEST(ReadMtef5, NamesTheRecordAndByteOfWhatIsWrong)
          "record 3 at byte 19: template selector 45 unknown"},
         {MtefBuilder().Line().Byte(42).End(), "record 2 at byte 14: record type 42 unknown"},
         {MtefBuilder().Line().Byte(99).End(), "record 2 at byte 14: record type 99 unknown"},
-        {MtefBuilder().LineOf(u"a").End().Byte(1), "byte 21: data after the equation's END"},
-        {MtefBuilder().Full().End(), "the equation holds no line or pile"},
         {MtefBuilder().EqnPrefs({"5F"}, {}, {}).End(),
          "record 1 at byte 12: EQN_PREFS: nibble 5 unknown in its sizes"},
         {MtefBuilder().EqnPrefs({}, {"41C"}, {}).End(),
@@ -344,6 +343,28 @@ TEST(ReadMtef5, NamesTheRecordAndByteOfWhatIsWrong)
     for (const auto& [equation, error] : cases)
         EXPECT_EQ(Read(equation), "!" + error);
     EXPECT_EQ(ReadMtef5("").error, "truncated in the header");
+}
+
+TEST(ReadMtef5, IgnoresWhatFollowsTheFinalEnd)
+{
+    const Parsed parsed = ReadMtef5(MtefBuilder().LineOf(u"a").End().Byte(1).Byte(7).Bytes());
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.equation.objects.size(), 1U);
+}
+
+// MathType's default object, nothing typed: read, but a blank, for the
+// documents to list as an empty formula (and the clipboard to pass over).
+TEST(ReadMtef5, ABlankObjectIsReadAsBlank)
+{
+    for (const std::string& blank : {MtefBuilder().Full().End().Bytes(),
+                                     MtefBuilder().Line().End().End().Bytes()}) {
+        const Translation translation = MtefToLatex(blank);
+        EXPECT_TRUE(translation.empty);
+        EXPECT_EQ(translation.error, "the equation is empty");
+        EXPECT_EQ(translation.latex, "");
+    }
+    EXPECT_FALSE(MtefToLatex(MtefBuilder().LineOf(u"a").End().Bytes()).empty);
+    EXPECT_TRUE(ReadMtef5(MtefBuilder().Full().End().Bytes()).blank);
 }
 
 // Most kinds of record and option in one equation, for cutting and bending.
