@@ -3,6 +3,9 @@
 #include "documents.h"
 #include "mtef.h"
 
+#include <map>
+#include <vector>
+
 namespace tamblix::documents {
 
 DocumentFormulas ConvertDocument(std::string_view file, WrapMode mode, const Progress& progress)
@@ -19,25 +22,45 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
         || found.kind == ContainerKind::MathTypeEps || found.kind == ContainerKind::MathTypeWmf;
     result.formulas.reserve(found.equations.size());
     const std::size_t total = found.equations.size();
-    for (FoundEquation& equation : found.equations) {
-        if (progress && !progress(result.formulas.size(), total)) {
+    // An object shown again is translated once: its translation is kept
+    // from its first showing, one per distinct object.
+    std::vector<bool> shown_again(total);
+    for (const FoundEquation& equation : found.equations) {
+        if (equation.same_as && *equation.same_as < total)
+            shown_again[*equation.same_as] = true;
+    }
+    std::map<std::size_t, mtef::Translation> kept;
+    for (std::size_t k = 0; k < total; ++k) {
+        if (progress && !progress(k, total)) {
             result.cancelled = true;
             return result;
         }
+        FoundEquation& equation = found.equations[k];
         Formula formula;
         formula.display = single || equation.display;
         formula.ole_class = std::move(equation.ole_class);
-        if (!equation.error.empty()) {
-            formula.error = std::move(equation.error);
+        const std::size_t source =
+            equation.same_as && *equation.same_as < k ? *equation.same_as : k;
+        const FoundEquation& data = found.equations[source];
+        if (!data.error.empty()) {
+            formula.error = data.error;
         } else {
-            const mtef::Translation translation = mtef::MtefToLatex(equation.mtef);
-            formula.mtef_version = translation.version;
-            if (!translation.ok()) {
-                formula.error = translation.error;
+            mtef::Translation fresh;
+            const mtef::Translation* translation = &fresh;
+            if (const auto known = kept.find(source); known != kept.end()) {
+                translation = &known->second;
+            } else {
+                fresh = mtef::MtefToLatex(data.mtef);
+                if (shown_again[k])
+                    translation = &kept.emplace(k, std::move(fresh)).first->second;
+            }
+            formula.mtef_version = translation->version;
+            if (!translation->ok()) {
+                formula.error = translation->error;
             } else {
                 const WrapMode wrap =
                     formula.display || mode == WrapMode::wmNone ? mode : WrapMode::wmDollar;
-                formula.latex = ConvertFormula(translation.latex, wrap);
+                formula.latex = ConvertFormula(translation->latex, wrap);
             }
         }
         result.formulas.push_back(std::move(formula));

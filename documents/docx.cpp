@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tamblix::documents {
@@ -151,8 +152,13 @@ bool ReadRelationships(const PackageReader& read_part, std::string_view part, Re
     }
 }
 
-// Embeddings already read, by part name: an object shown twice is read once.
-using EmbeddingCache = std::map<std::string, FoundEquation, std::less<>>;
+// Embeddings already read, by part name: an object shown many times is read
+// once and its data held once, by its first showing.
+struct Embedding {
+    FoundEquation read; // its mtef moves to the first showing
+    std::optional<std::size_t> shown_at;
+};
+using EmbeddingCache = std::map<std::string, Embedding, std::less<>>;
 
 // Reads one story part, appending its equations to found.
 class StoryReader {
@@ -350,27 +356,35 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
     const std::string& target = relationship->second.target;
     auto cached = embeddings_.find(target);
     if (cached == embeddings_.end()) {
-        const PackagePart embedding = read_part_(target);
-        FoundEquation read;
-        if (!embedding.present)
-            read.error = "missing from the package";
-        else if (!embedding.error.empty())
-            read.error = embedding.error;
+        const PackagePart part = read_part_(target);
+        Embedding embedding;
+        if (!part.present)
+            embedding.read.error = "missing from the package";
+        else if (!part.error.empty())
+            embedding.read.error = part.error;
         else
-            read = ReadEquationObject(embedding.bytes);
-        cached = embeddings_.emplace(target, std::move(read)).first;
-    }
-    FoundEquation equation = cached->second;
-    if (!equation.error.empty()) {
-        if (!named) {
-            MarkOtherContent();
-            return;
+            embedding.read = ReadEquationObject(part.bytes);
+        if (!embedding.read.error.empty()) {
+            embedding.read.mtef.clear();
+            embedding.read.error = target + ": " + embedding.read.error;
         }
-        equation.mtef.clear();
-        equation.error = target + ": " + equation.error;
+        cached = embeddings_.emplace(target, std::move(embedding)).first;
     }
-    if (equation.ole_class.empty())
-        equation.ole_class = std::string(prog_id);
+    Embedding& embedding = cached->second;
+    if (!embedding.read.error.empty() && !named) {
+        MarkOtherContent();
+        return;
+    }
+    FoundEquation equation;
+    equation.ole_class =
+        embedding.read.ole_class.empty() ? std::string(prog_id) : embedding.read.ole_class;
+    if (embedding.shown_at) {
+        equation.same_as = embedding.shown_at;
+    } else {
+        equation.mtef = std::move(embedding.read.mtef);
+        equation.error = embedding.read.error;
+        embedding.shown_at = found_.equations.size();
+    }
     AddEquation(std::move(equation));
 }
 

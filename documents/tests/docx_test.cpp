@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace tamblix::documents {
 namespace {
@@ -119,8 +120,8 @@ TEST(Docx, FindsEveryEquationInDocumentOrderAndTellsDisplayFromInline)
     ASSERT_EQ(found.equations.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
         SCOPED_TRACE(expected[k].label);
-        EXPECT_EQ(found.equations[k].error, "");
-        EXPECT_EQ(found.equations[k].mtef, Mtef(expected[k].label));
+        EXPECT_EQ(DataOf(found, k).error, "");
+        EXPECT_EQ(DataOf(found, k).mtef, Mtef(expected[k].label));
         EXPECT_EQ(found.equations[k].ole_class, expected[k].ole_class);
         EXPECT_EQ(found.equations[k].display, expected[k].display);
     }
@@ -231,6 +232,55 @@ TEST(Docx, OtherZipPackagesAreNotRecognised)
         EXPECT_EQ(found.error, "");
         EXPECT_TRUE(found.equations.empty());
     }
+}
+
+// Parts handed over by name, counting how often each is asked for.
+struct CountingPackage {
+    std::map<std::string, std::string, std::less<>> parts;
+    mutable std::map<std::string, int, std::less<>> reads;
+
+    Found Read() const
+    {
+        return ReadWordPackage([this](std::string_view name) {
+            ++reads[std::string(name)];
+            PackagePart part;
+            const auto it = parts.find(name);
+            part.present = it != parts.end();
+            if (part.present)
+                part.bytes = it->second;
+            return part;
+        });
+    }
+};
+
+TEST(Docx, OneEmbeddingNamedByManyObjectsIsReadAndHeldOnce)
+{
+    constexpr std::size_t kShowings = 20000;
+    const std::string mtef = Mtef(std::string(4096, 'x'));
+    std::string body;
+    for (std::size_t k = 0; k < kShowings; ++k)
+        body += Paragraph(ObjectRun(k % 2 == 0 ? "rIdA" : "rIdB", "Equation.DSMT4"));
+    CountingPackage package;
+    package.parts = {
+        {"_rels/.rels", testing::PackageRelationships()},
+        {"word/document.xml", WordPart("document", "<w:body>" + body + "</w:body>")},
+        {"word/_rels/document.xml.rels",
+         Relationships({{"rIdA", "oleObject embeddings/one.bin"},
+                        {"rIdB", "oleObject embeddings/../embeddings/one.bin"}})},
+        {"word/embeddings/one.bin", BuildEquationObject(mtef)},
+    };
+    const Found found = package.Read();
+    EXPECT_EQ(found.error, "");
+    ASSERT_EQ(found.equations.size(), kShowings);
+    EXPECT_EQ(package.reads["word/embeddings/one.bin"], 1);
+    std::size_t held = 0;
+    for (std::size_t k = 0; k < kShowings; ++k) {
+        held += found.equations[k].mtef.size();
+        EXPECT_EQ(found.equations[k].same_as,
+                  k == 0 ? std::nullopt : std::optional<std::size_t>(0));
+    }
+    EXPECT_EQ(held, mtef.size());
+    EXPECT_EQ(DataOf(found, kShowings - 1).mtef, mtef);
 }
 
 TEST(EquationParagraph, OnlyANumberMayStandBesideADisplayedEquation)
