@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tamblix::documents {
@@ -435,9 +436,9 @@ Found ReadWordPackage(const PackageReader& read_part)
     if (!body.word_document())
         return {};
     std::vector<std::string> stories;
+    std::set<std::string, std::less<>> listed; // every section may name the same header
     const auto add = [&](const Relationship& relationship) {
-        if (!relationship.external
-            && std::find(stories.begin(), stories.end(), relationship.target) == stories.end())
+        if (!relationship.external && listed.insert(relationship.target).second)
             stories.push_back(relationship.target);
     };
     for (const std::string_view kind : {"footnotes", "endnotes"}) {

@@ -283,6 +283,35 @@ TEST(Docx, OneEmbeddingNamedByManyObjectsIsReadAndHeldOnce)
     EXPECT_EQ(DataOf(found, kShowings - 1).mtef, mtef);
 }
 
+TEST(Docx, EveryHeaderNamedByManySectionsIsReadOnce)
+{
+    constexpr std::size_t kHeaders = 5000;
+    constexpr std::size_t kSections = 40000;
+    std::string body = Paragraph(testing::Run("text"));
+    std::vector<std::pair<std::string, std::string>> relationships;
+    for (std::size_t k = 0; k < kHeaders; ++k)
+        relationships.emplace_back("rIdH" + std::to_string(k),
+                                   "header header" + std::to_string(k) + ".xml");
+    for (std::size_t k = 0; k < kSections; ++k)
+        body += R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH)"
+            + std::to_string(k % kHeaders) + R"("/></w:sectPr>)";
+    CountingPackage package;
+    package.parts = {
+        {"_rels/.rels", testing::PackageRelationships()},
+        {"word/document.xml", WordPart("document", "<w:body>" + body + "</w:body>")},
+        {"word/_rels/document.xml.rels", Relationships(relationships)},
+        {"word/header1.xml", WordPart("hdr", Paragraph(ObjectRun("rId1", "Equation.DSMT4")))},
+        {"word/_rels/header1.xml.rels", Relationships({{"rId1", "oleObject e.bin"}})},
+        {"word/e.bin", BuildEquationObject(Mtef("header"))},
+    };
+    const Found found = package.Read();
+    ASSERT_EQ(found.equations.size(), 1U);
+    EXPECT_EQ(found.equations[0].mtef, Mtef("header"));
+    EXPECT_NE(found.error.find("header0.xml: missing"), std::string::npos) << found.error;
+    for (std::size_t k = 0; k < kHeaders; ++k)
+        EXPECT_EQ(package.reads["word/header" + std::to_string(k) + ".xml"], 1) << k;
+}
+
 TEST(EquationParagraph, OnlyANumberMayStandBesideADisplayedEquation)
 {
     for (const char* alone : {"", " \t ", "(1)", "\t(12)", "( 2.3a )", "[4]", "(A)", "\xC2\xA0(1)"})
