@@ -16,6 +16,8 @@ constexpr char16_t kFieldBegin = 0x13;
 constexpr char16_t kFieldSeparator = 0x14;
 constexpr char16_t kFieldEnd = 0x15;
 constexpr std::size_t kLongestFieldCode = 256;
+// Word nests fields a few levels deep; deeper ones are not read for objects.
+constexpr std::size_t kDeepestField = 64;
 // How far into a field's result the object's character is looked for when
 // the separator does not name it.
 constexpr std::size_t kResultLookahead = 16;
@@ -65,39 +67,53 @@ std::optional<std::string> EmbeddedProgId(const std::string& code)
 }
 
 // The EMBED fields of text in the order they begin, and which characters are
-// seen: field codes and field characters are not.
+// seen: field codes and field characters are not. Fields nested deeper than
+// Word nests them are matched by a count only, so that a file of unclosed
+// field begins costs no more than its text.
 std::vector<ObjectField> FindObjectFields(const std::u16string& text, std::vector<bool>& seen)
 {
     struct Open {
         std::size_t begin;
-        std::size_t separator = std::u16string::npos;
-        std::string code;
+        std::size_t separator;
+        std::size_t code_start; // in codes, which holds the open fields' codes in turn
     };
     std::vector<Open> open;
+    std::string codes;
+    std::size_t too_deep = 0;
     std::vector<ObjectField> fields;
     seen.assign(text.size(), true);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c == kFieldBegin) {
             seen[i] = false;
-            open.push_back({i, std::u16string::npos, {}});
+            if (open.size() < kDeepestField && too_deep == 0)
+                open.push_back({i, std::u16string::npos, codes.size()});
+            else
+                ++too_deep;
         } else if (c == kFieldSeparator) {
             seen[i] = false;
-            if (!open.empty() && open.back().separator == std::u16string::npos)
+            if (too_deep == 0 && !open.empty() && open.back().separator == std::u16string::npos)
                 open.back().separator = i;
         } else if (c == kFieldEnd) {
             seen[i] = false;
+            if (too_deep > 0) {
+                --too_deep;
+                continue;
+            }
             if (open.empty())
                 continue;
-            const Open field = std::move(open.back());
+            const Open field = open.back();
             open.pop_back();
-            std::optional<std::string> prog_id = EmbeddedProgId(field.code);
+            std::optional<std::string> prog_id = EmbeddedProgId(codes.substr(field.code_start));
+            codes.resize(field.code_start);
             if (prog_id)
                 fields.push_back({field.begin, field.separator, i, std::move(*prog_id)});
+        } else if (too_deep > 0) {
+            seen[i] = false;
         } else if (!open.empty() && open.back().separator == std::u16string::npos) {
             seen[i] = false;
-            if (open.back().code.size() < kLongestFieldCode)
-                open.back().code += Ascii(std::u16string_view(&c, 1));
+            if (codes.size() - open.back().code_start < kLongestFieldCode)
+                codes += Ascii(std::u16string_view(&c, 1));
         }
     }
     std::sort(fields.begin(), fields.end(),
@@ -126,9 +142,9 @@ public:
     {
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (IsParagraphEnd(text[i]))
-                ends_.push_back(i);
+                ends_.push_back(static_cast<std::uint32_t>(i));
             else if (seen[i] && !IsBlank(text[i]))
-                marks_.push_back(i);
+                marks_.push_back(static_cast<std::uint32_t>(i));
         }
     }
 
@@ -157,8 +173,9 @@ public:
 
 private:
     const std::u16string& text_;
-    std::vector<std::size_t> ends_;
-    std::vector<std::size_t> marks_;
+    // Character positions fit 32 bits (the text is no longer than its stream).
+    std::vector<std::uint32_t> ends_;
+    std::vector<std::uint32_t> marks_;
 };
 
 // The ObjectPool storage an EMBED field's object lives in: named by the

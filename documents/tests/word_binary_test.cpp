@@ -77,6 +77,22 @@ TEST(WordBinary, FallsBackToTheStoragesOrderWhenTheTextCannotBeRead)
     EXPECT_EQ(found.equations[1].mtef, kMtefA);
 }
 
+// Field begins that never close nest past any depth Word writes: the fields
+// before them are found, and the stack of open fields stays small.
+TEST(WordBinary, UnclosedFieldBeginsAreReadInLinearSpace)
+{
+    std::string text = EmbedField("Equation.DSMT4") + "\r";
+    const std::size_t separator = SeparatorOf(text, 0);
+    text += std::string(400000, '\x13') + "x\x14y\x15\r";
+    Streams streams = BuildWordStreams(text, {{separator, 7}});
+    Add(streams, EquationObjectStreams(kMtefA, "Equation.DSMT4", "ObjectPool/_7"));
+    const Found found = FindEquations(BuildCompoundFile(streams));
+    EXPECT_EQ(found.error, "");
+    ASSERT_EQ(found.equations.size(), 1U);
+    EXPECT_EQ(found.equations[0].mtef, kMtefA);
+    EXPECT_TRUE(found.equations[0].display);
+}
+
 TEST(WordBinary, TellsDisplayFromInlineByTheRestOfTheParagraph)
 {
     const std::string field = EmbedField("Equation.DSMT4");
