@@ -202,8 +202,8 @@ bool IsEquationClass(std::string_view prog_id)
 // When the text cannot be read (Word 6/95, encrypted, a broken FIB or piece
 // table), the equation storages of ObjectPool are taken in the directory's
 // order, which sorts by name length and then name, not the document's; none
-// is then known to be displayed.
-void ReadObjectPoolInDirectoryOrder(const CompoundFile& file, Found& found)
+// is then known to be displayed. The document's error says why.
+void ReadObjectPoolInDirectoryOrder(const CompoundFile& file, const std::string& why, Found& found)
 {
     std::string error;
     const std::uint32_t pool = file.Find("ObjectPool", error);
@@ -212,7 +212,12 @@ void ReadObjectPoolInDirectoryOrder(const CompoundFile& file, Found& found)
             && HoldsEquation(file, storage, error))
             found.equations.push_back(ReadEquationStorage(file, storage));
     }
-    found.error = error;
+    found.error = why + "; its text cannot be read, so ";
+    found.error += found.equations.empty()
+        ? "no equation was found"
+        : "its equations are taken in the order they are stored, none as displayed";
+    if (!error.empty())
+        found.error += "; " + error;
 }
 
 // The objects of ObjectPool by name. Word gives each object a storage of its
@@ -283,12 +288,14 @@ Found ReadWordBinary(const CompoundFile& file)
     const std::uint32_t table_id =
         table_name.empty() ? CompoundFile::kNoEntry : file.Find(table_name, error);
     if (table_id == CompoundFile::kNoEntry || !file.ReadStream(table_id, table, error)) {
-        ReadObjectPoolInDirectoryOrder(file, found);
+        if (error.empty())
+            error = "Word document: no stream " + table_name + " for its text's pieces";
+        ReadObjectPoolInDirectoryOrder(file, error, found);
         return found;
     }
     const WordText word(document, table);
     if (!word.Error().empty()) {
-        ReadObjectPoolInDirectoryOrder(file, found);
+        ReadObjectPoolInDirectoryOrder(file, word.Error(), found);
         return found;
     }
 
