@@ -178,6 +178,8 @@ public:
     const std::vector<std::string>& header_footer_ids() const { return header_footer_ids_; }
     // Whether the part's root is a Word document's, once read.
     bool word_document() const { return word_root_; }
+    // Whether Read failed because the package has no such part.
+    bool missing() const { return missing_; }
     const Relationships& relationships() const { return relationships_; }
 
 private:
@@ -210,6 +212,7 @@ private:
     std::size_t objects_seen_ = 0;
     bool seen_root_ = false;
     bool word_root_ = false;
+    bool missing_ = false;
     int in_text_ = 0;
     std::size_t skip_until_depth_ = kNotSkipping;
 };
@@ -218,6 +221,7 @@ bool StoryReader::Read(std::string& error)
 {
     const PackagePart part = read_part_(part_);
     if (!part.present) {
+        missing_ = true;
         error = part_ + ": missing from the package";
         return false;
     }
@@ -389,9 +393,14 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
     AddEquation(std::move(equation));
 }
 
-// The main part the package names, or else Word's usual one if it is there;
-// empty for a package that is no Word document.
-std::string MainDocumentPart(const PackageReader& read_part)
+// The main part the package names, or else Word's usual one, which is read
+// once, as the body, to know whether it is there.
+struct MainPart {
+    std::string name;
+    bool named = false; // by the package's relationships
+};
+
+MainPart MainDocumentPart(const PackageReader& read_part)
 {
     Relationships package;
     std::string ignored;
@@ -400,11 +409,10 @@ std::string MainDocumentPart(const PackageReader& read_part)
         for (const std::string& id : package.order) {
             const Relationship& relationship = package.by_id.at(id);
             if (TypeIs(relationship, "officeDocument") && !relationship.external)
-                return relationship.target;
+                return {relationship.target, true};
         }
     }
-    constexpr std::string_view kUsual = "word/document.xml";
-    return read_part(kUsual).present ? std::string(kUsual) : "";
+    return {"word/document.xml", false};
 }
 
 // Reads one more story; its fault, if any, becomes the document's first.
@@ -423,12 +431,13 @@ Found ReadWordPackage(const PackageReader& read_part)
 {
     Found found;
     found.kind = ContainerKind::Docx;
-    const std::string main = MainDocumentPart(read_part);
-    if (main.empty())
-        return {};
+    const MainPart main = MainDocumentPart(read_part);
     EmbeddingCache embeddings;
-    StoryReader body(read_part, main, found, embeddings);
+    StoryReader body(read_part, main.name, found, embeddings);
     if (std::string error; !body.Read(error)) {
+        // A package that neither names a main part nor has Word's usual one.
+        if (body.missing() && !main.named)
+            return {};
         found.error = error;
         return found;
     }

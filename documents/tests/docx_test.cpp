@@ -312,6 +312,25 @@ TEST(Docx, EveryHeaderNamedByManySectionsIsReadOnce)
         EXPECT_EQ(package.reads["word/header" + std::to_string(k) + ".xml"], 1) << k;
 }
 
+TEST(Docx, WordsUsualMainPartIsReadOnceWhenThePackageNamesNone)
+{
+    CountingPackage package;
+    package.parts = {
+        {"word/document.xml",
+         WordPart("document",
+                  "<w:body>" + Paragraph(ObjectRun("rId1", "Equation.DSMT4")) + "</w:body>")},
+        {"word/_rels/document.xml.rels", Relationships({{"rId1", "oleObject e.bin"}})},
+        {"word/e.bin", BuildEquationObject(Mtef("usual"))},
+    };
+    const Found found = package.Read();
+    EXPECT_EQ(found.error, "");
+    ASSERT_EQ(found.equations.size(), 1U);
+    EXPECT_EQ(package.reads["word/document.xml"], 1);
+
+    package.parts.erase("word/document.xml");
+    EXPECT_EQ(package.Read().kind, ContainerKind::NotRecognised);
+}
+
 TEST(EquationParagraph, OnlyANumberMayStandBesideADisplayedEquation)
 {
     for (const char* alone : {"", " \t ", "(1)", "\t(12)", "( 2.3a )", "[4]", "(A)", "\xC2\xA0(1)"})
