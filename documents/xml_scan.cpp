@@ -139,11 +139,10 @@ bool XmlScanner::Resolve(std::string_view qname, bool is_attribute, XmlName& out
         return true;
     }
     // The innermost declaration of the prefix is the one in force.
-    for (std::size_t k = bindings_.size(); k-- > 0;) {
-        if (bindings_[k].first == prefix) {
-            out.ns = bindings_[k].second;
-            return true;
-        }
+    const auto bound = in_force_.find(prefix);
+    if (bound != in_force_.end() && !bound->second.empty()) {
+        out.ns = bound->second.back();
+        return true;
     }
     return prefix.empty();
 }
@@ -217,7 +216,10 @@ bool XmlScanner::ReadEndTag(std::string_view qname, std::size_t at)
 
 void XmlScanner::CloseElement()
 {
-    bindings_.resize(open_.back().bindings);
+    while (bindings_.size() > open_.back().bindings) {
+        in_force_[bindings_.back().first].pop_back();
+        bindings_.pop_back();
+    }
     open_.pop_back();
 }
 
@@ -286,6 +288,7 @@ bool XmlScanner::OpenElement(std::string_view qname, std::vector<RawAttribute>& 
         if (bindings_.size() >= kMaxBindings)
             return Fail("too many namespace declarations in force");
         bindings_.emplace_back(prefix, uri);
+        in_force_[prefix].push_back(uri);
     }
     token_ = XmlToken{};
     token_.kind = XmlToken::Start;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,9 @@ private:
     std::vector<Open> open_;
     std::set<std::string, std::less<>> uris_; // stable homes for the URIs names point into
     std::vector<std::pair<std::string_view, std::string_view>> bindings_; // prefix -> URI
+    // The URIs each prefix is bound to, innermost last: a name is resolved
+    // in one look-up however many declarations are in force.
+    std::unordered_map<std::string_view, std::vector<std::string_view>> in_force_;
     bool pending_end_ = false;
     bool seen_root_ = false;
     bool done_ = false;

@@ -365,6 +365,21 @@ TEST(XmlScanner, DecodesEntitiesAndBoundsDepth)
         EXPECT_EQ(kind, XmlToken::Failed) << bad.substr(0, 40);
         EXPECT_NE(xml.error(), "");
     }
+    // The innermost declaration is in force, and the outer one again after it.
+    std::string shadowed = R"(<p:a xmlns:p="urn:1">)";
+    for (int k = 0; k < 500; ++k)
+        shadowed += R"(<q:b xmlns:q="urn:q)" + std::to_string(k) + R"("/>)";
+    shadowed += R"(<p:c xmlns:p="urn:2"><p:d/></p:c><p:e/></p:a>)";
+    XmlScanner scoped(shadowed);
+    std::vector<std::string> uris;
+    for (const XmlToken* t = &scoped.Next(); t->kind == XmlToken::Start || t->kind == XmlToken::End;
+         t = &scoped.Next()) {
+        if (t->kind == XmlToken::Start && t->name.local != "b")
+            uris.push_back(std::string(t->name.ns) + " " + std::string(t->name.local));
+    }
+    EXPECT_EQ(scoped.error(), "");
+    EXPECT_EQ(uris, (std::vector<std::string>{"urn:1 a", "urn:2 c", "urn:2 d", "urn:1 e"}));
+
     std::string nested;
     for (std::size_t k = 0; k <= XmlScanner::kMaxDepth; ++k)
         nested += "<a>";
