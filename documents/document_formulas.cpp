@@ -51,6 +51,8 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
                 translation = &known->second;
             } else {
                 fresh = mtef::MtefToLatex(data.mtef);
+                // Read once: its bytes go, so that the formulas take their place.
+                std::string().swap(equation.mtef);
                 if (shown_again[k])
                     translation = &kept.emplace(k, std::move(fresh)).first->second;
             }
