@@ -64,6 +64,10 @@ private:
     };
 
     bool Fail(std::string reason);
+    // The token emptied for the next, its buffers kept: a part of many
+    // elements is scanned without an allocation for each.
+    void ResetToken();
+    std::string TakeSpare();
     bool ReadTag();
     bool ReadCdata();
     bool ReadEndTag(std::string_view qname, std::size_t at);
@@ -81,6 +85,8 @@ private:
     std::string_view xml_;
     std::size_t at_ = 0;
     XmlToken token_;
+    std::vector<RawAttribute> raw_;
+    std::vector<std::string> spare_; // attribute values' buffers to use again
     std::string error_;
     std::vector<Open> open_;
     std::set<std::string, std::less<>> uris_; // stable homes for the URIs names point into
