@@ -97,6 +97,8 @@ std::string RelationshipsPartOf(std::string_view part)
 }
 
 struct Relationship {
+    // The type's last segment, "oleObject" of ".../relationships/oleObject":
+    // short enough to need no allocation in a part of thousands.
     std::string type;
     std::string target; // a part name, or the raw target when external
     bool external = false;
@@ -109,9 +111,7 @@ struct Relationships {
 
 bool TypeIs(const Relationship& relationship, std::string_view kind)
 {
-    const std::string_view type = relationship.type;
-    return type.size() > kind.size() && type.ends_with(kind)
-        && type[type.size() - kind.size() - 1] == '/';
+    return relationship.type == kind;
 }
 
 // The relationships of one part; a part without any has none, not an error.
@@ -142,8 +142,11 @@ bool ReadRelationships(const PackageReader& read_part, std::string_view part, Re
         if (id == nullptr || target == nullptr)
             continue;
         Relationship relationship;
-        if (const XmlAttribute* type = token.Find({}, "Type"))
-            relationship.type = type->value;
+        if (const XmlAttribute* type = token.Find({}, "Type")) {
+            const std::size_t slash = type->value.rfind('/');
+            if (slash != std::string::npos)
+                relationship.type = type->value.substr(slash + 1);
+        }
         const XmlAttribute* mode = token.Find({}, "TargetMode");
         relationship.external = mode != nullptr && mode->value == "External";
         relationship.target =
