@@ -159,7 +159,8 @@ bool ReadRelationships(const PackageReader& read_part, std::string_view part, Re
 // Embeddings already read, by part name: an object shown many times is read
 // once and its data held once, by its first showing.
 struct Embedding {
-    FoundEquation read; // its mtef moves to the first showing
+    std::string ole_class; // the object's own, if it names one
+    std::string error;     // why its data cannot be had
     std::optional<std::size_t> shown_at;
 };
 using EmbeddingCache = std::map<std::string, Embedding, std::less<>>;
@@ -363,34 +364,33 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
     }
     const std::string& target = relationship->second.target;
     auto cached = embeddings_.find(target);
+    FoundEquation read; // the first time only
     if (cached == embeddings_.end()) {
         const PackagePart part = read_part_(target);
-        Embedding embedding;
         if (!part.present)
-            embedding.read.error = "missing from the package";
+            read.error = "missing from the package";
         else if (!part.error.empty())
-            embedding.read.error = part.error;
+            read.error = part.error;
         else
-            embedding.read = ReadEquationObject(part.bytes);
-        if (!embedding.read.error.empty()) {
-            embedding.read.mtef.clear();
-            embedding.read.error = target + ": " + embedding.read.error;
+            read = ReadEquationObject(part.bytes);
+        if (!read.error.empty()) {
+            read.mtef.clear();
+            read.error = target + ": " + read.error;
         }
-        cached = embeddings_.emplace(target, std::move(embedding)).first;
+        cached = embeddings_.emplace(target, Embedding{read.ole_class, read.error, {}}).first;
     }
     Embedding& embedding = cached->second;
-    if (!embedding.read.error.empty() && !named) {
+    if (!embedding.error.empty() && !named) {
         MarkOtherContent();
         return;
     }
     FoundEquation equation;
-    equation.ole_class =
-        embedding.read.ole_class.empty() ? std::string(prog_id) : embedding.read.ole_class;
+    equation.ole_class = embedding.ole_class.empty() ? std::string(prog_id) : embedding.ole_class;
     if (embedding.shown_at) {
         equation.same_as = embedding.shown_at;
     } else {
-        equation.mtef = std::move(embedding.read.mtef);
-        equation.error = embedding.read.error;
+        equation.mtef = std::move(read.mtef);
+        equation.error = embedding.error;
         embedding.shown_at = found_.equations.size();
     }
     AddEquation(std::move(equation));
