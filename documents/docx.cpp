@@ -68,6 +68,12 @@ std::string Directory(std::string_view part)
 // or from the package root when it starts with "/"; "." and ".." resolved.
 std::string ResolveTarget(std::string_view source_part, std::string_view target)
 {
+    // Most targets name a part beside or below their source as is.
+    const bool plain = !target.empty() && !target.starts_with('/') && !target.starts_with('.')
+        && !target.ends_with('/') && target.find("/.") == std::string_view::npos
+        && target.find("//") == std::string_view::npos;
+    if (plain)
+        return Directory(source_part) + std::string(target);
     std::string joined = target.starts_with('/') ? std::string(target.substr(1))
                                                  : Directory(source_part) + std::string(target);
     std::vector<std::string> segments;
