@@ -163,10 +163,9 @@ bool ReadRelationships(const PackageReader& read_part, std::string_view part, Re
 }
 
 // Embeddings already read, by part name: an object shown many times is read
-// once and its data held once, by its first showing.
+// once and its data, class and fault held once, by its first showing.
 struct Embedding {
-    std::string ole_class; // the object's own, if it names one
-    std::string error;     // why its data cannot be had
+    std::string error; // why its data cannot be had
     std::optional<std::size_t> shown_at;
 };
 using EmbeddingCache = std::map<std::string, Embedding, std::less<>>;
@@ -383,7 +382,7 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
             read.mtef.clear();
             read.error = target + ": " + read.error;
         }
-        cached = embeddings_.emplace(target, Embedding{read.ole_class, read.error, {}}).first;
+        cached = embeddings_.emplace(target, Embedding{read.error, {}}).first;
     }
     Embedding& embedding = cached->second;
     if (!embedding.error.empty() && !named) {
@@ -391,12 +390,16 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
         return;
     }
     FoundEquation equation;
-    equation.ole_class = embedding.ole_class.empty() ? std::string(prog_id) : embedding.ole_class;
     if (embedding.shown_at) {
         equation.same_as = embedding.shown_at;
+        equation.ole_class = found_.equations[*embedding.shown_at].ole_class;
     } else {
-        equation.mtef = std::move(read.mtef);
-        equation.error = embedding.error;
+        // Not read now: read before, when shown without a class, and found wanting.
+        if (read.mtef.empty() && read.error.empty())
+            read.error = embedding.error;
+        equation = std::move(read);
+        if (equation.ole_class.empty())
+            equation.ole_class = std::string(prog_id);
         embedding.shown_at = found_.equations.size();
     }
     AddEquation(std::move(equation));

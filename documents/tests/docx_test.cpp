@@ -283,6 +283,26 @@ TEST(Docx, OneEmbeddingNamedByManyObjectsIsReadAndHeldOnce)
     EXPECT_EQ(DataOf(found, kShowings - 1).mtef, mtef);
 }
 
+TEST(Docx, ABadEmbeddingShownFirstWithoutAClassIsReportedWhereNamedAnEquation)
+{
+    const std::string body = Paragraph(ObjectRun("rId1", ""))
+        + Paragraph(ObjectRun("rId1", "Equation.3"))
+        + Paragraph(ObjectRun("rId1", "Equation.DSMT4"));
+    CountingPackage package;
+    package.parts = {
+        {"word/document.xml", WordPart("document", "<w:body>" + body + "</w:body>")},
+        {"word/_rels/document.xml.rels", Relationships({{"rId1", "oleObject bad.bin"}})},
+        {"word/bad.bin", "not a compound file"},
+    };
+    const Found found = package.Read();
+    ASSERT_EQ(found.equations.size(), 2U);
+    EXPECT_NE(found.equations[0].error.find("word/bad.bin: "), std::string::npos)
+        << found.equations[0].error;
+    EXPECT_EQ(found.equations[0].ole_class, "Equation.3");
+    EXPECT_EQ(found.equations[1].same_as, std::optional<std::size_t>(0));
+    EXPECT_EQ(package.reads["word/bad.bin"], 1);
+}
+
 TEST(Docx, EveryHeaderNamedByManySectionsIsReadOnce)
 {
     constexpr std::size_t kHeaders = 5000;
