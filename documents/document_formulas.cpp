@@ -3,10 +3,20 @@
 #include "documents.h"
 #include "mtef.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 namespace tamblix::documents {
+namespace {
+
+// The LaTeX of a document may pass its equations' data this many times over,
+// and this many bytes in any case. An object shown again costs its LaTeX each
+// time: a small file showing a large object thousands of times is stopped here.
+constexpr std::size_t kOutputPerDataByte = 64;
+constexpr std::size_t kOutputFloor = std::size_t{64} << 20;
+
+} // namespace
 
 DocumentFormulas ConvertDocument(std::string_view file, WrapMode mode, const Progress& progress)
 {
@@ -25,10 +35,15 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
     // An object shown again is translated once: its translation is kept
     // from its first showing, one per distinct object.
     std::vector<bool> shown_again(total);
+    std::size_t data_bytes = 0;
     for (const FoundEquation& equation : found.equations) {
         if (equation.same_as && *equation.same_as < total)
             shown_again[*equation.same_as] = true;
+        data_bytes += equation.mtef.size();
     }
+    const std::size_t budget =
+        std::max(kOutputFloor, kOutputPerDataByte * std::min(data_bytes, kOutputFloor));
+    std::size_t output = 0;
     std::map<std::size_t, mtef::Translation> kept;
     for (std::size_t k = 0; k < total; ++k) {
         if (progress && !progress(k, total)) {
@@ -64,6 +79,13 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
                     formula.display || mode == WrapMode::wmNone ? mode : WrapMode::wmDollar;
                 formula.latex = ConvertFormula(translation->latex, wrap);
             }
+        }
+        output += formula.latex.size();
+        if (output > budget) {
+            if (result.error.empty())
+                result.error = "the formulas' LaTeX passes " + std::to_string(budget >> 20)
+                    + " MB, far more than the equations' data gives; the rest are left out";
+            break;
         }
         result.formulas.push_back(std::move(formula));
     }

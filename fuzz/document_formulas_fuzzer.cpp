@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace tamblix::documents {
@@ -42,11 +43,16 @@ void FuzzOne(std::string_view bytes)
             ++calls;
             return !cancel || done < total / 2;
         });
-    Require(result.kind == found.kind && result.error == found.error,
+    // Past its bound on output a document's formulas stop, saying so.
+    const bool bounded = result.formulas.size() < found.equations.size() && !result.cancelled;
+    Require(result.kind == found.kind
+                && (result.error == found.error
+                    || (bounded && found.error.empty()
+                        && result.error.find("left out") != std::string::npos)),
             "the formulas name another kind or fault than the equations found");
     Require(result.cancelled == (cancel && !found.equations.empty()),
             "cancelled when not asked, or not when asked");
-    if (!result.cancelled) {
+    if (!result.cancelled && !bounded) {
         Require(result.formulas.size() == found.equations.size(), "a formula lost or added");
         Require(calls == found.equations.size() + 1, "progress not told for each formula");
     }

@@ -358,3 +358,27 @@ TEST(ConvertFound, AnObjectShownAgainComesOutAtEachShowing)
     EXPECT_EQ(result.formulas[4].error, "damaged");
     EXPECT_NE(result.formulas[5].error, "");
 }
+
+// A small file may show one large object many thousands of times: its LaTeX
+// is written for each showing only up to a bound, then the rest are left out.
+TEST(ConvertFound, ShowingsPastTheOutputBoundAreLeftOutWithAReason)
+{
+    tamblix::mtef::testing::MtefBuilder b;
+    const std::string long_line =
+        b.WindowsFonts().Full().Line().Chars(std::u16string(20000, u'x')).End().End().Bytes();
+    constexpr std::size_t kShowings = 20000;
+    Found found;
+    found.kind = ContainerKind::Docx;
+    found.equations.resize(kShowings);
+    found.equations[0].mtef = long_line;
+    for (std::size_t k = 1; k < kShowings; ++k)
+        found.equations[k].same_as = 0;
+    const DocumentFormulas result = ConvertFound(found, WrapMode::wmNone);
+    EXPECT_NE(result.error.find("the rest are left out"), std::string::npos) << result.error;
+    std::size_t written = 0;
+    for (const Formula& formula : result.formulas)
+        written += formula.latex.size();
+    EXPECT_GT(result.formulas.size(), 1000U);
+    EXPECT_LT(result.formulas.size(), kShowings);
+    EXPECT_LE(written, std::size_t{64} << 20);
+}
