@@ -66,55 +66,89 @@ std::optional<std::string> EmbeddedProgId(const std::string& code)
     return code.substr(at, code.find(' ', at) - at);
 }
 
-// The EMBED fields of text in the order they begin, and which characters are
-// seen: field codes and field characters are not. Fields nested deeper than
-// Word nests them are matched by a count only, so that a file of unclosed
-// field begins costs no more than its text.
-std::vector<ObjectField> FindObjectFields(const std::u16string& text, std::vector<bool>& seen)
-{
+// The fields open at a point of the text, innermost last. Fields nested
+// deeper than Word nests them are matched by a count only, so that a file of
+// unclosed field begins costs no more than its text; their codes share one
+// buffer.
+class OpenFields {
+public:
+    void Begin(std::size_t at)
+    {
+        if (open_.size() < kDeepestField && too_deep_ == 0)
+            open_.push_back({at, std::u16string::npos, codes_.size()});
+        else
+            ++too_deep_;
+    }
+
+    void Separate(std::size_t at)
+    {
+        if (InCode())
+            open_.back().separator = at;
+    }
+
+    // Closes the innermost field; an EMBED field is added to fields.
+    void End(std::size_t at, std::vector<ObjectField>& fields)
+    {
+        if (too_deep_ > 0) {
+            --too_deep_;
+            return;
+        }
+        if (open_.empty())
+            return;
+        const Open field = open_.back();
+        open_.pop_back();
+        std::optional<std::string> prog_id = EmbeddedProgId(codes_.substr(field.code_start));
+        codes_.resize(field.code_start);
+        if (prog_id)
+            fields.push_back({field.begin, field.separator, at, std::move(*prog_id)});
+    }
+
+    // Whether the character is part of a field's code or of a field too deep
+    // to read, and so not seen; a code's character is kept.
+    bool Hides(char16_t c)
+    {
+        if (too_deep_ > 0)
+            return true;
+        if (!InCode())
+            return false;
+        if (codes_.size() - open_.back().code_start < kLongestFieldCode)
+            codes_ += Ascii(std::u16string_view(&c, 1));
+        return true;
+    }
+
+private:
     struct Open {
         std::size_t begin;
         std::size_t separator;
-        std::size_t code_start; // in codes, which holds the open fields' codes in turn
+        std::size_t code_start; // in codes_
     };
-    std::vector<Open> open;
-    std::string codes;
-    std::size_t too_deep = 0;
+
+    bool InCode() const
+    {
+        return too_deep_ == 0 && !open_.empty() && open_.back().separator == std::u16string::npos;
+    }
+
+    std::vector<Open> open_;
+    std::string codes_;
+    std::size_t too_deep_ = 0;
+};
+
+// The EMBED fields of text in the order they begin, and which characters are
+// seen: field codes and field characters are not.
+std::vector<ObjectField> FindObjectFields(const std::u16string& text, std::vector<bool>& seen)
+{
+    OpenFields open;
     std::vector<ObjectField> fields;
     seen.assign(text.size(), true);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c == kFieldBegin) {
-            seen[i] = false;
-            if (open.size() < kDeepestField && too_deep == 0)
-                open.push_back({i, std::u16string::npos, codes.size()});
-            else
-                ++too_deep;
-        } else if (c == kFieldSeparator) {
-            seen[i] = false;
-            if (too_deep == 0 && !open.empty() && open.back().separator == std::u16string::npos)
-                open.back().separator = i;
-        } else if (c == kFieldEnd) {
-            seen[i] = false;
-            if (too_deep > 0) {
-                --too_deep;
-                continue;
-            }
-            if (open.empty())
-                continue;
-            const Open field = open.back();
-            open.pop_back();
-            std::optional<std::string> prog_id = EmbeddedProgId(codes.substr(field.code_start));
-            codes.resize(field.code_start);
-            if (prog_id)
-                fields.push_back({field.begin, field.separator, i, std::move(*prog_id)});
-        } else if (too_deep > 0) {
-            seen[i] = false;
-        } else if (!open.empty() && open.back().separator == std::u16string::npos) {
-            seen[i] = false;
-            if (codes.size() - open.back().code_start < kLongestFieldCode)
-                codes += Ascii(std::u16string_view(&c, 1));
-        }
+        if (c == kFieldBegin)
+            open.Begin(i);
+        else if (c == kFieldSeparator)
+            open.Separate(i);
+        else if (c == kFieldEnd)
+            open.End(i, fields);
+        seen[i] = c != kFieldBegin && c != kFieldSeparator && c != kFieldEnd && !open.Hides(c);
     }
     std::sort(fields.begin(), fields.end(),
               [](const ObjectField& a, const ObjectField& b) { return a.begin < b.begin; });
