@@ -2,6 +2,7 @@
 
 #include "documents.h"
 #include "mtef.h"
+#include "office_math.h"
 
 #include <algorithm>
 #include <map>
@@ -20,7 +21,10 @@ constexpr std::size_t kOutputFloor = std::size_t{64} << 20;
 
 DocumentFormulas ConvertDocument(std::string_view file, WrapMode mode, const Progress& progress)
 {
-    return ConvertFound(FindEquations(file), mode, progress);
+    DocumentFormulas result = ConvertFound(FindEquations(file), mode, progress);
+    if (result.kind == ContainerKind::NotRecognised)
+        result.seems = GuessUnread(file);
+    return result;
 }
 
 DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progress)
@@ -39,7 +43,7 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
     for (const FoundEquation& equation : found.equations) {
         if (equation.same_as && *equation.same_as < total)
             shown_again[*equation.same_as] = true;
-        data_bytes += equation.mtef.size();
+        data_bytes += equation.mtef.size() + equation.omml.size();
     }
     const std::size_t budget =
         std::max(kOutputFloor, kOutputPerDataByte * std::min(data_bytes, kOutputFloor));
@@ -54,11 +58,19 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
         Formula formula;
         formula.display = single || equation.display;
         formula.ole_class = std::move(equation.ole_class);
+        const WrapMode wrap =
+            formula.display || mode == WrapMode::wmNone ? mode : WrapMode::wmDollar;
         const std::size_t source =
             equation.same_as && *equation.same_as < k ? *equation.same_as : k;
         const FoundEquation& data = found.equations[source];
         if (!data.error.empty()) {
             formula.error = data.error;
+        } else if (!data.omml.empty()) {
+            const OfficeMathTranslation translation = OfficeMathToLatex(data.omml);
+            if (!translation.ok())
+                formula.error = translation.error;
+            else
+                formula.latex = ConvertFormula(translation.latex, wrap);
         } else {
             mtef::Translation fresh;
             const mtef::Translation* translation = &fresh;
@@ -72,11 +84,11 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
                     translation = &kept.emplace(k, std::move(fresh)).first->second;
             }
             formula.mtef_version = translation->version;
-            if (!translation->ok()) {
+            if (translation->empty) {
+                formula.empty = true;
+            } else if (!translation->ok()) {
                 formula.error = translation->error;
             } else {
-                const WrapMode wrap =
-                    formula.display || mode == WrapMode::wmNone ? mode : WrapMode::wmDollar;
                 formula.latex = ConvertFormula(translation->latex, wrap);
             }
         }

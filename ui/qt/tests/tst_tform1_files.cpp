@@ -108,6 +108,26 @@ std::vector<std::string> realObjects()
     return objects;
 }
 
+// Holds a read at one formula until the test has seen what it waits for, so
+// that what the window shows never depends on how fast the machine reads. A
+// cancel still ends the wait.
+struct ReadGate {
+    std::size_t at = static_cast<std::size_t>(-1);
+    std::atomic<bool> open{false};
+
+    bool pass(const Progress& progress, std::size_t done, std::size_t total)
+    {
+        if (done == at) {
+            while (!open) {
+                if (!progress(done, total))
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return progress(done, total);
+    }
+};
+
 // A conversion in the library's place, run on the reader's worker thread: it
 // records what it was given and answers with a document of `count` formulas,
 // taking `pause` over each, as a large document would.
@@ -191,6 +211,8 @@ private slots:
     void realFilesGiveTheirFormulas_data();
     void realFilesGiveTheirFormulas();
     void unreadableFormulaKeepsItsPlace();
+    void droppedPresentationGivesItsSlidesFormulas();
+    void refusedFileNamesWhatItSeemsToBe();
     void realLargeDocument();
 };
 
@@ -668,6 +690,66 @@ void TestTForm1Files::unreadableFormulaKeepsItsPlace()
     verifyMemo1AllSelectedAndFocused();
 }
 
+// A .pptx of real objects: its slides' formulas in reading order, as the
+// library gives them.
+void TestTForm1Files::droppedPresentationGivesItsSlidesFormulas()
+{
+    const QString lower =
+        fixture(QStringLiteral("jure+mathtype_to_mathml/spec/fixtures/input/280.bin"));
+    const QString upper =
+        fixture(QStringLiteral("jure+mathtype/spec/fixtures/input/mathtype3/frac.bin"));
+    if (!QFile::exists(lower) || !QFile::exists(upper))
+        QSKIP("the shared fixtures folder is not there");
+    namespace t = tamblix::documents::testing;
+    const std::string slide =
+        t::Slide(t::SlideObject("rId1", 0, 2000000) + t::SlideObject("rId2", 0, 1000000));
+    const auto bytesOf = [](const QString& path) { return readAll(path).toStdString(); };
+    const std::string pptx = t::BuildZip({
+        {"_rels/.rels", t::PresentationRelationships()},
+        {"ppt/presentation.xml", t::Presentation({"rId1"})},
+        {"ppt/_rels/presentation.xml.rels",
+         t::Relationships({{"rId1", "slide slides/slide1.xml"}})},
+        {"ppt/slides/slide1.xml", slide, true},
+        {"ppt/slides/_rels/slide1.xml.rels",
+         t::Relationships({{"rId1", "oleObject ../embeddings/oleObject1.bin"},
+                           {"rId2", "oleObject ../embeddings/oleObject2.bin"}})},
+        {"ppt/embeddings/oleObject1.bin", bytesOf(lower)},
+        {"ppt/embeddings/oleObject2.bin", bytesOf(upper)},
+    });
+    const QByteArray bytes(pptx.data(), static_cast<qsizetype>(pptx.size()));
+    const tamblix::form::DocumentView view =
+        expectedView(bytes, QStringLiteral("lecture.pptx"), WrapMode::wmEquation);
+    QVERIFY2(view.result, view.status.c_str());
+
+    QVERIFY(dropFile(form->Memo1, writeFile(QStringLiteral("lecture.pptx"), bytes)));
+    QTRY_VERIFY(!form->Reader->Busy());
+    QCOMPARE(form->Memo1->toPlainText(), FromUtf8(*view.result));
+    QCOMPARE(form->StatusLine->toolTip(), FromUtf8(view.status));
+    // The upper object first, although written second.
+    const QString upperAlone = FromUtf8(
+        *expectedView(readAll(upper), QStringLiteral("u.bin"), WrapMode::wmEquation).result);
+    QVERIFY(
+        form->Memo1->toPlainText().indexOf(upperAlone)
+        < form->Memo1->toPlainText().indexOf(FromUtf8(
+            *expectedView(readAll(lower), QStringLiteral("l.bin"), WrapMode::wmEquation).result)));
+    verifyMemo1AllSelectedAndFocused();
+}
+
+// Neither text nor a file the window reads: the status line names what it
+// seems to be, in the user's language; nothing else changes.
+void TestTForm1Files::refusedFileNamesWhatItSeemsToBe()
+{
+    const tamblix::form::LanguageTexts& texts = UserTexts();
+    QVERIFY(dropFile(form->Memo1,
+                     writeFile(QStringLiteral("paper.pdf"), QByteArray("%PDF-1.7\n%\xe2\xe3\n"))));
+    const std::string kind = tamblix::form::Utf8(
+        texts.fileKinds[static_cast<std::size_t>(tamblix::documents::UnreadKind::Pdf)]);
+    QTRY_COMPARE(
+        form->StatusLine->toolTip(),
+        FromUtf8(tamblix::form::FillIn(texts.unreadFile, {{"file", "paper.pdf"}, {"kind", kind}})));
+    verifyUntouched();
+}
+
 // 100 MB, 5,000 real formulas through the real readers: the window answers
 // throughout, shows the count growing, and gives every formula; a second
 // read of it is cancelled with Esc and leaves the first one's result.
@@ -682,6 +764,15 @@ void TestTForm1Files::realLargeDocument()
     const QString path = writeFile(QStringLiteral("thesis.docx"), QByteArray::fromStdString(docx));
     QVERIFY(QFileInfo(path).size() >= qint64{100} << 20);
 
+    // Held halfway until the count has shown, however fast the machine reads.
+    auto gate = std::make_shared<ReadGate>();
+    gate->at = 2500;
+    form->Reader->convert = [gate](std::string_view file, WrapMode mode, const Progress& progress) {
+        return tamblix::documents::ConvertDocument(
+            file, mode,
+            [&](std::size_t done, std::size_t total) { return gate->pass(progress, done, total); });
+    };
+
     QTimer ticking;
     ticking.setInterval(20);
     const QSignalSpy ticks(&ticking, &QTimer::timeout);
@@ -692,6 +783,8 @@ void TestTForm1Files::realLargeDocument()
         QTest::qWait(20);
         if (shown.isEmpty() || shown.last() != form->StatusLine->toolTip())
             shown << form->StatusLine->toolTip();
+        if (!shown.last().isEmpty())
+            gate->open = true;
         QVERIFY2(ticks.count() < 30'000, "the read never ends");
     }
     const QString header =
@@ -707,8 +800,10 @@ void TestTForm1Files::realLargeDocument()
     QVERIFY(ticks.count() >= 10);
     QVERIFY2(shown.size() >= 3, qPrintable(shown.join(u'\n')));
 
+    // Held again, so that Esc finds it still reading.
+    gate->open = false;
     QVERIFY(dropFile(form->Memo1, path));
-    QTRY_VERIFY_WITH_TIMEOUT(form->StatusLine->toolTip() != QString(), 20'000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->StatusLine->toolTip() != QString(), 60'000);
     key(Qt::Key_Escape);
     QCOMPARE(form->StatusLine->toolTip(),
              message(UserTexts().readingCancelled, QStringLiteral("thesis.docx")));

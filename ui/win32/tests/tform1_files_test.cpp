@@ -111,12 +111,34 @@ std::string WordBinary()
     return builders::BuildCompoundFile(streams);
 }
 
+// Holds a read at one formula until the test has seen what it waits for, so
+// that what the window shows never depends on how fast the machine reads. A
+// cancel still ends the wait.
+struct ReadGate {
+    std::size_t at = static_cast<std::size_t>(-1);
+    std::atomic<bool> open{false};
+
+    // progress as the reader is told it, waiting first at formula at.
+    bool Pass(const Progress& progress, std::size_t done, std::size_t total)
+    {
+        if (done == at) {
+            while (!open) {
+                if (!progress(done, total))
+                    return false;
+                Sleep(1);
+            }
+        }
+        return progress(done, total);
+    }
+};
+
 // A conversion in the library's place, run on the reader's worker thread: it
 // records what it was given and answers with a document of count formulas,
 // taking pause over each, as a large document would.
 struct FakeConversion {
     std::size_t count = 3;
     std::chrono::microseconds pause{0};
+    ReadGate gate;
 
     std::atomic<std::size_t> reached{0};
     std::atomic<bool> stopped{false};
@@ -137,7 +159,7 @@ struct FakeConversion {
         result.kind = ContainerKind::Docx;
         for (std::size_t i = 0; i < count; ++i) {
             reached = i;
-            if (!progress(i, count)) {
+            if (!gate.Pass(progress, i, count)) {
                 stopped = true;
                 result.cancelled = true;
                 return result;
@@ -488,8 +510,9 @@ TEST_F(Form1FilesTest, CtrlOReadsTheChosenFileFromAnyControl)
 
 // A .docx of 5,000 MathType equations, about 100 MB with its picture, read
 // by the library while the window keeps handling messages and its timers keep
-// firing, the status line showing the count as it grows. The time it took is
-// printed, not judged.
+// firing, the status line showing the count as it grows. The read is held
+// halfway until the count has shown, however fast the machine; the time it
+// took is printed, not judged.
 TEST_F(Form1FilesTest, LargeDocumentKeepsTheWindowAnswering)
 {
     std::vector<std::string> objects;
@@ -503,6 +526,21 @@ TEST_F(Form1FilesTest, LargeDocumentKeepsTheWindowAnswering)
     const std::wstring path = WriteFile(L"big.docx", bytes);
     const std::size_t size = bytes.size();
     bytes = {};
+    auto gate = std::make_shared<ReadGate>();
+    gate->at = 2500;
+    form->Reader.convert = [gate](std::string_view file, WrapMode mode, const Progress& progress) {
+        return tamblix::documents::ConvertDocument(
+            file, mode,
+            [&](std::size_t done, std::size_t total) { return gate->Pass(progress, done, total); });
+    };
+
+    // The progress shown comes from the counts the reader hands out.
+    std::set<std::wstring> counts;
+    for (std::size_t done = 0; done <= 5000; ++done)
+        counts.insert(
+            BoxText(tamblix::form::ProgressText(u"big.docx", done, 5000, ExpectedTexts())));
+    counts.insert(BoxText(tamblix::form::ProgressText(u"big.docx", 0, 0, ExpectedTexts())));
+
     g_ticks.clear();
     g_reader = &form->Reader;
     SetTimer(form->Handle(), 77, 20, [](HWND, UINT, UINT_PTR, DWORD) {
@@ -515,7 +553,10 @@ TEST_F(Form1FilesTest, LargeDocumentKeepsTheWindowAnswering)
     ASSERT_TRUE(form->Reader.Busy());
     const bool ended = PumpUntil(
         [&] {
-            shown.insert(Text(form->StatusLine));
+            const std::wstring text = Text(form->StatusLine);
+            shown.insert(text);
+            if (counts.count(text) != 0)
+                gate->open = true;
             return !form->Reader.Busy();
         },
         600000);
@@ -530,18 +571,10 @@ TEST_F(Form1FilesTest, LargeDocumentKeepsTheWindowAnswering)
                 "(%d units)\n",
                 size, seconds, filling, GetWindowTextLengthW(form->Memo1));
 
-    // The progress shown comes from the counts the reader hands out.
-    std::set<std::wstring> counts;
-    for (std::size_t done = 0; done <= 5000; ++done)
-        counts.insert(
-            BoxText(tamblix::form::ProgressText(u"big.docx", done, 5000, ExpectedTexts())));
-    counts.insert(BoxText(tamblix::form::ProgressText(u"big.docx", 0, 0, ExpectedTexts())));
     std::size_t progressShown = 0;
     for (const std::wstring& text : shown)
         progressShown += counts.count(text);
-    if (seconds > 1.0) {
-        EXPECT_GE(progressShown, 1U);
-    }
+    EXPECT_GE(progressShown, 1U);
     // Never a quarter of a second without a timer firing while the worker ran.
     for (std::size_t k = 1; k < g_ticks.size(); ++k)
         EXPECT_LT(g_ticks[k] - g_ticks[k - 1], 250U) << "tick " << k;
@@ -552,13 +585,14 @@ TEST_F(Form1FilesTest, LargeDocumentKeepsTheWindowAnswering)
     ExpectMemo1AllSelectedAndFocused();
 }
 
-// 100 MB on disk and 5,000 slow formulas: the half second before any
-// progress, then the count, while the window answers.
+// 100 MB on disk and 5,000 formulas: nothing for the first half second, then
+// the count, while the window answers. The read waits halfway until the
+// count has shown.
 TEST_F(Form1FilesTest, LargeFileShowsProgressAfterHalfASecond)
 {
     auto fake = Fake();
     fake->count = 5000;
-    fake->pause = std::chrono::microseconds(300);
+    fake->gate.at = 2500;
     std::string bytes(std::size_t{100} << 20, 'x');
     bytes.replace(0, 4, "PK\x03\x04");
     const std::wstring path = WriteFile(L"big.docx", bytes);
@@ -574,14 +608,21 @@ TEST_F(Form1FilesTest, LargeFileShowsProgressAfterHalfASecond)
                 shown.emplace_back(
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                     text);
+            if (!text.empty())
+                fake->gate.open = true;
             return !form->Reader.Busy();
         },
         600000));
     ASSERT_GE(shown.size(), 3U);
     EXPECT_EQ(shown.front().second, L"");
+    // The window's timer waits half a second from the drop; no clock is fast
+    // enough to show it sooner.
     EXPECT_GE(shown[1].first, 0.45);
-    const std::wstring first = shown[1].second;
-    EXPECT_NE(first.find(L"big.docx"), std::wstring::npos);
+    const std::wstring count = BoxText(tamblix::form::FillIn(
+        ExpectedTexts().formulaCount, {{"file", "big.docx"}, {"count", "5,000"}}));
+    EXPECT_NE(shown[1].second.find(L"big.docx"), std::wstring::npos);
+    EXPECT_NE(shown[1].second, count);
+    EXPECT_EQ(shown.back().second, count);
     const std::lock_guard lock(fake->mutex);
     EXPECT_EQ(fake->bytes.size(), std::size_t{100} << 20);
 }
@@ -591,6 +632,7 @@ TEST_F(Form1FilesTest, EscCancelsAndIsThenTheControlsAgain)
     auto fake = Fake();
     fake->count = 5000;
     fake->pause = std::chrono::milliseconds(2);
+    fake->gate.at = 20; // still reading when the test acts, however fast
     Drop({WriteFile(L"big.docx", "PK\x03\x04")});
     ASSERT_TRUE(PumpUntil([&] { return fake->reached > 10; }));
 
@@ -616,6 +658,7 @@ TEST_F(Form1FilesTest, TheNextFileCancels)
     auto fake = Fake();
     fake->count = 5000;
     fake->pause = std::chrono::milliseconds(2);
+    fake->gate.at = 20; // still reading when the test acts, however fast
     Drop({WriteFile(L"big.docx", "PK\x03\x04")});
     ASSERT_TRUE(PumpUntil([&] { return fake->reached > 10; }));
 
@@ -639,6 +682,7 @@ TEST_F(Form1FilesTest, ClosingWhileReadingEnds)
     auto fake = Fake();
     fake->count = 5000;
     fake->pause = std::chrono::milliseconds(2);
+    fake->gate.at = 20; // still reading when the test acts, however fast
     Drop({WriteFile(L"big.docx", "PK\x03\x04")});
     ASSERT_TRUE(PumpUntil([&] { return fake->reached > 10; }));
     form.reset();
