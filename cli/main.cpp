@@ -42,8 +42,13 @@ void Complain(std::string_view message)
                  message.data());
 }
 
+// Inputs are read whole; past this the filter stops, as the windows do.
+constexpr std::size_t kLargestInput = std::size_t{1} << 30;
+
 std::string Reason(int error)
 {
+    if (error == EFBIG)
+        return "larger than 1 GB, the most the filter reads";
     return error != 0 ? std::strerror(error) : "unknown error";
 }
 
@@ -120,13 +125,15 @@ StreamKind Inspect(std::FILE* stream)
 
 // Reads the rest of stream into text. A regular file is read into one
 // allocation of its size; a pipe grows the string geometrically. Returns 0
-// or the errno of the failure.
+// or the errno of the failure, EFBIG past kLargestInput.
 int ReadAll(std::FILE* stream, std::string& text)
 {
     const StreamKind kind = Inspect(stream);
     // Some systems let a directory be opened and even read as bytes.
     if (kind.directory)
         return EISDIR;
+    if (kind.regularSize > kLargestInput)
+        return EFBIG;
     text.reserve(kind.regularSize);
 
     std::vector<char> chunk(std::size_t{1} << 16);
@@ -134,6 +141,8 @@ int ReadAll(std::FILE* stream, std::string& text)
         errno = 0;
         const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stream);
         const int readError = errno;
+        if (got > kLargestInput - text.size())
+            return EFBIG;
         text.append(chunk.data(), got);
         if (got < chunk.size()) {
             if (std::ferror(stream) != 0)

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,10 @@ private:
     };
 
     bool Fail(std::string reason);
+    // The token emptied for the next, its buffers kept: a part of many
+    // elements is scanned without an allocation for each.
+    void ResetToken();
+    std::string TakeSpare();
     bool ReadTag();
     bool ReadCdata();
     bool ReadEndTag(std::string_view qname, std::size_t at);
@@ -80,10 +85,15 @@ private:
     std::string_view xml_;
     std::size_t at_ = 0;
     XmlToken token_;
+    std::vector<RawAttribute> raw_;
+    std::vector<std::string> spare_; // attribute values' buffers to use again
     std::string error_;
     std::vector<Open> open_;
     std::set<std::string, std::less<>> uris_; // stable homes for the URIs names point into
     std::vector<std::pair<std::string_view, std::string_view>> bindings_; // prefix -> URI
+    // The URIs each prefix is bound to, innermost last: a name is resolved
+    // in one look-up however many declarations are in force.
+    std::unordered_map<std::string_view, std::vector<std::string_view>> in_force_;
     bool pending_end_ = false;
     bool seen_root_ = false;
     bool done_ = false;

@@ -30,10 +30,18 @@ void Check(const Found& found)
     if (found.kind == ContainerKind::NotRecognised)
         Require(found.error.empty() && found.equations.empty(),
                 "an unrecognised file with an error or equations");
-    for (const FoundEquation& equation : found.equations)
-        Require(equation.error.empty() != (equation.mtef.empty() && equation.omml.empty())
-                    && (equation.mtef.empty() || equation.omml.empty()),
-                "an equation with both data and an error, or neither");
+    for (std::size_t k = 0; k < found.equations.size(); ++k) {
+        const FoundEquation& equation = found.equations[k];
+        if (equation.same_as) {
+            Require(*equation.same_as < k && !found.equations[*equation.same_as].same_as
+                        && equation.mtef.empty() && equation.omml.empty() && equation.error.empty(),
+                    "an object shown again that names no earlier first showing, or holds data");
+        } else {
+            Require(equation.error.empty() != (equation.mtef.empty() && equation.omml.empty())
+                        && (equation.mtef.empty() || equation.omml.empty()),
+                    "an equation with both data and an error, or neither");
+        }
+    }
 }
 
 // The parts of a package, in this order, separated in the input by kCut.
