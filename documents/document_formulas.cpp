@@ -2,6 +2,7 @@
 
 #include "documents.h"
 #include "mtef.h"
+#include "office_math.h"
 
 namespace tamblix::documents {
 
@@ -27,16 +28,22 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
         Formula formula;
         formula.display = single || equation.display;
         formula.ole_class = std::move(equation.ole_class);
+        const WrapMode wrap =
+            formula.display || mode == WrapMode::wmNone ? mode : WrapMode::wmDollar;
         if (!equation.error.empty()) {
             formula.error = std::move(equation.error);
+        } else if (!equation.omml.empty()) {
+            const OfficeMathTranslation translation = OfficeMathToLatex(equation.omml);
+            if (!translation.ok())
+                formula.error = translation.error;
+            else
+                formula.latex = ConvertFormula(translation.latex, wrap);
         } else {
             const mtef::Translation translation = mtef::MtefToLatex(equation.mtef);
             formula.mtef_version = translation.version;
             if (!translation.ok()) {
                 formula.error = translation.error;
             } else {
-                const WrapMode wrap =
-                    formula.display || mode == WrapMode::wmNone ? mode : WrapMode::wmDollar;
                 formula.latex = ConvertFormula(translation.latex, wrap);
             }
         }

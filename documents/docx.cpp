@@ -1,6 +1,8 @@
-// Word 2007+ documents: the equation objects of the main story (paragraphs,
-// tables, text boxes), then of the footnotes, endnotes, headers and footers.
+// Word 2007+ documents: the equation objects and Word's own equations of the
+// main story (paragraphs, tables, text boxes), then of the footnotes,
+// endnotes, headers and footers.
 #include "equation_paragraph.h"
+#include "office_math.h"
 #include "readers.h"
 #include "word_package.h"
 #include "xml_scan.h"
@@ -19,7 +21,6 @@ constexpr std::string_view kR =
 constexpr std::string_view kRStrict = "http://purl.oclc.org/ooxml/officeDocument/relationships";
 constexpr std::string_view kO = "urn:schemas-microsoft-com:office:office";
 constexpr std::string_view kMc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
-constexpr std::string_view kM = "http://schemas.openxmlformats.org/officeDocument/2006/math";
 constexpr std::string_view kPackageRels =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 
@@ -184,6 +185,7 @@ private:
     void OnStart(const XmlToken& token, bool& skip);
     void OnEnd(const XmlToken& token);
     void OnObject(std::string_view prog_id, std::string_view relationship_id);
+    void OnOfficeMath();
     void AddEquation(FoundEquation equation);
     ParagraphNotes* Paragraph() { return paragraphs_.empty() ? nullptr : &paragraphs_.back(); }
     void MarkOtherContent()
@@ -201,6 +203,9 @@ private:
     std::vector<Alternatives> alternatives_;
     std::vector<std::string> header_footer_ids_;
     std::size_t objects_seen_ = 0;
+    OfficeMathCopier office_math_;
+    bool office_math_in_paragraph_ = false; // the one being copied is in an m:oMathPara
+    int in_math_paragraph_ = 0;
     bool seen_root_ = false;
     bool word_root_ = false;
     int in_text_ = 0;
@@ -245,6 +250,11 @@ void StoryReader::OnToken(const XmlToken& token, std::size_t depth)
             skip_until_depth_ = kNotSkipping;
         return;
     }
+    if (office_math_.active()) {
+        if (office_math_.Add(token))
+            OnOfficeMath();
+        return;
+    }
     if (token.kind == XmlToken::Start) {
         bool skip = false;
         OnStart(token, skip);
@@ -267,8 +277,15 @@ void StoryReader::OnStart(const XmlToken& token, bool& skip)
     }
     if (IsW(name, "p")) {
         paragraphs_.emplace_back();
-    } else if (IsW(name, "t") || name.Is(kM, "t")) {
+    } else if (IsW(name, "t")) {
         ++in_text_;
+    } else if (IsOfficeMath(name)) {
+        // Counted as an object, so that an alternative holding it is read once.
+        ++objects_seen_;
+        office_math_in_paragraph_ = in_math_paragraph_ > 0;
+        office_math_.Begin(token);
+    } else if (IsOfficeMath(name, "oMathPara")) {
+        ++in_math_paragraph_;
     } else if (name.Is(kO, "OLEObject")) {
         ++objects_seen_;
         const XmlAttribute* prog_id = token.Find({}, "ProgID");
@@ -300,9 +317,15 @@ void StoryReader::OnEnd(const XmlToken& token)
         const ParagraphNotes& paragraph = paragraphs_.back();
         if (paragraph.Display())
             found_.equations[paragraph.first_object].display = true;
+        if (paragraph.MathDisplay()) {
+            for (const std::size_t index : paragraph.math_paragraph)
+                found_.equations[index].display = true;
+        }
         paragraphs_.pop_back();
-    } else if (IsW(name, "t") || name.Is(kM, "t")) {
+    } else if (IsW(name, "t")) {
         in_text_ = std::max(0, in_text_ - 1);
+    } else if (IsOfficeMath(name, "oMathPara")) {
+        in_math_paragraph_ = std::max(0, in_math_paragraph_ - 1);
     } else if (name.Is(kMc, "AlternateContent")) {
         if (!alternatives_.empty())
             alternatives_.pop_back();
@@ -315,6 +338,19 @@ void StoryReader::AddEquation(FoundEquation equation)
         if (paragraph->objects++ == 0)
             paragraph->first_object = found_.equations.size();
     }
+    found_.equations.push_back(std::move(equation));
+}
+
+void StoryReader::OnOfficeMath()
+{
+    FoundEquation equation = office_math_.Take();
+    ParagraphNotes* paragraph = Paragraph();
+    if (!office_math_in_paragraph_)
+        MarkOtherContent(); // inline: the paragraph's other equations are too
+    else if (paragraph != nullptr)
+        paragraph->math_paragraph.push_back(found_.equations.size());
+    else
+        equation.display = true; // an m:oMathPara standing in the body itself
     found_.equations.push_back(std::move(equation));
 }
 

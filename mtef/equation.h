@@ -52,8 +52,25 @@ struct Char {
     std::vector<std::uint8_t> embellishments;
 };
 
+// Templates MathType has none for, numbered past its own (0-37): what Word's
+// own equations need. Each has one slot.
+enum ExtraSelector : std::uint8_t {
+    tmxGROUP = 64,   // the slot as one group, such as a script's base of several items
+    tmxPHANTOM = 65, // variation 0 \phantom, 1 \hphantom, 2 \vphantom, 3 \smash
+    tmxACCENT = 66,  // the variation is an embellishment number, put over the whole slot
+};
+
+// Embellishments MathType has none for, numbered past its own.
+enum ExtraEmbellishment : std::uint8_t {
+    embxACUTE = 64,
+    embxGRAVE,
+    embxBREVE,
+    embxCHECK,
+    embxRING,
+};
+
 struct Template {
-    std::uint8_t selector = 0;   // 0-37
+    std::uint8_t selector = 0;   // 0-37, or an ExtraSelector
     std::uint16_t variation = 0; // the variation bits as version 5 has them
     std::uint8_t options = 0;    // template-specific options byte
     // The subobjects in version 5's order for this selector: usually Lines,

@@ -107,6 +107,16 @@ std::string Embellish(const std::string& base, std::uint8_t embellishment)
         return Under("\\rightharpoonup", base);
     case 37:
         return Under("\\leftharpoonup", base);
+    case embxACUTE:
+        return Accent("\\acute", base);
+    case embxGRAVE:
+        return Accent("\\grave", base);
+    case embxBREVE:
+        return Accent("\\breve", base);
+    case embxCHECK:
+        return Accent("\\check", base);
+    case embxRING:
+        return Accent("\\mathring", base);
     default:
         return base; // an unknown mark: the character stays
     }

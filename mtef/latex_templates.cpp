@@ -474,6 +474,22 @@ std::string WriteBox(const Template& tmpl, const Reader& r)
     return "\\boxed{" + main + "} ";
 }
 
+std::string WriteExtra(const Template& tmpl, const Reader& r)
+{
+    const std::string main = r.Slot(0);
+    switch (tmpl.selector) {
+    case tmxGROUP:
+        return IsSingleToken(main) || main.empty() ? main : "{" + main + "}";
+    case tmxPHANTOM: {
+        static constexpr const char* kKinds[] = {"\\phantom", "\\hphantom", "\\vphantom",
+                                                 "\\smash"};
+        return std::string(kKinds[tmpl.variation & 3]) + "{" + Arg(main) + "} ";
+    }
+    default: // tmxACCENT
+        return Embellish(Arg(main), static_cast<std::uint8_t>(tmpl.variation)) + " ";
+    }
+}
+
 } // namespace
 
 bool IsScript(const Template& tmpl)
@@ -569,6 +585,10 @@ std::string WriteTemplate(const Template& tmpl, Writer& writer)
         return WriteStrike(tmpl, r);
     case tmBOX:
         return WriteBox(tmpl, r);
+    case tmxGROUP:
+    case tmxPHANTOM:
+    case tmxACCENT:
+        return WriteExtra(tmpl, r);
     default:
         return r.All(tmpl);
     }
