@@ -3,6 +3,7 @@
 // endnotes, headers and footers.
 #include "equation_paragraph.h"
 #include "office_math.h"
+#include "package_names.h"
 #include "readers.h"
 #include "word_package.h"
 #include "xml_scan.h"
@@ -55,44 +56,6 @@ bool IsEquationClass(std::string_view prog_id)
             return false;
     }
     return true;
-}
-
-std::string Directory(std::string_view part)
-{
-    const std::size_t slash = part.rfind('/');
-    return slash == std::string_view::npos ? "" : std::string(part.substr(0, slash + 1));
-}
-
-// A relationship's target as a part name: relative to the source's folder,
-// or from the package root when it starts with "/"; "." and ".." resolved.
-std::string ResolveTarget(std::string_view source_part, std::string_view target)
-{
-    std::string joined = target.starts_with('/') ? std::string(target.substr(1))
-                                                 : Directory(source_part) + std::string(target);
-    std::vector<std::string> segments;
-    std::size_t at = 0;
-    while (at <= joined.size()) {
-        const std::size_t slash = std::min(joined.find('/', at), joined.size());
-        const std::string segment = joined.substr(at, slash - at);
-        if (segment == "..") {
-            if (!segments.empty())
-                segments.pop_back();
-        } else if (!segment.empty() && segment != ".") {
-            segments.push_back(segment);
-        }
-        at = slash + 1;
-    }
-    std::string out;
-    for (const std::string& segment : segments)
-        out += (out.empty() ? "" : "/") + segment;
-    return out;
-}
-
-std::string RelationshipsPartOf(std::string_view part)
-{
-    const std::size_t slash = part.rfind('/');
-    const std::size_t name = slash == std::string_view::npos ? 0 : slash + 1;
-    return std::string(part.substr(0, name)) + "_rels/" + std::string(part.substr(name)) + ".rels";
 }
 
 struct Relationship {
@@ -439,6 +402,47 @@ void ReadStory(const PackageReader& read_part, const std::string& part, Found& f
 }
 
 } // namespace
+
+namespace {
+std::string Directory(std::string_view part)
+{
+    const std::size_t slash = part.rfind('/');
+    return slash == std::string_view::npos ? "" : std::string(part.substr(0, slash + 1));
+}
+
+} // namespace
+
+// A relationship's target as a part name: relative to the source's folder,
+// or from the package root when it starts with "/"; "." and ".." resolved.
+std::string ResolveTarget(std::string_view source_part, std::string_view target)
+{
+    std::string joined = target.starts_with('/') ? std::string(target.substr(1))
+                                                 : Directory(source_part) + std::string(target);
+    std::vector<std::string> segments;
+    std::size_t at = 0;
+    while (at <= joined.size()) {
+        const std::size_t slash = std::min(joined.find('/', at), joined.size());
+        const std::string segment = joined.substr(at, slash - at);
+        if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        at = slash + 1;
+    }
+    std::string out;
+    for (const std::string& segment : segments)
+        out += (out.empty() ? "" : "/") + segment;
+    return out;
+}
+
+std::string RelationshipsPartOf(std::string_view part)
+{
+    const std::size_t slash = part.rfind('/');
+    const std::size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+    return std::string(part.substr(0, name)) + "_rels/" + std::string(part.substr(name)) + ".rels";
+}
 
 Found ReadWordPackage(const PackageReader& read_part)
 {

@@ -1,0 +1,607 @@
+#include "office_math_docx.h"
+
+#include "equation_paragraph.h"
+#include "office_math.h"
+#include "omml_writer.h"
+#include "package_names.h"
+#include "reader.h"
+#include "readers.h"
+#include "xml_scan.h"
+#include "zip_archive.h"
+#include "zip_writer.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace tamblix::documents {
+namespace {
+
+constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr std::string_view kR =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kRStrict = "http://purl.oclc.org/ooxml/officeDocument/relationships";
+constexpr std::string_view kO = "urn:schemas-microsoft-com:office:office";
+constexpr std::string_view kMc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+constexpr std::string_view kPackageRels =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr std::string_view kContentTypes =
+    "http://schemas.openxmlformats.org/package/2006/content-types";
+
+bool IsW(const XmlName& name, std::string_view local)
+{
+    return name.Is(kW, local);
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    }
+    return out;
+}
+
+bool IsEquationClass(std::string_view prog_id)
+{
+    return Lower(prog_id.substr(0, 9)) == "equation." && prog_id.size() > 9;
+}
+
+// A byte range of a part and what goes there instead.
+struct Edit {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string text;
+};
+
+std::string Applied(std::string_view text, std::vector<Edit> edits)
+{
+    std::sort(edits.begin(), edits.end(),
+              [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (const Edit& edit : edits) {
+        if (edit.begin < at)
+            continue; // inside one already replaced
+        out.append(text.substr(at, edit.begin - at));
+        out += edit.text;
+        at = edit.end;
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
+struct Relationship {
+    std::string id;
+    std::string type;
+    std::string target; // a part name, when internal
+    bool external = false;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+bool ReadRelationships(std::string_view source, std::string_view xml,
+                       std::vector<Relationship>& out)
+{
+    XmlScanner scanner(xml);
+    std::size_t start = 0;
+    for (;;) {
+        const XmlToken& token = scanner.Next();
+        if (token.kind == XmlToken::Finished)
+            return true;
+        if (token.kind == XmlToken::Failed)
+            return false;
+        if (!token.name.Is(kPackageRels, "Relationship"))
+            continue;
+        if (token.kind == XmlToken::Start) {
+            start = scanner.tag_begin();
+            Relationship relationship;
+            const XmlAttribute* id = token.Find({}, "Id");
+            const XmlAttribute* target = token.Find({}, "Target");
+            const XmlAttribute* type = token.Find({}, "Type");
+            const XmlAttribute* mode = token.Find({}, "TargetMode");
+            relationship.id = id != nullptr ? id->value : "";
+            relationship.type = type != nullptr ? type->value : "";
+            relationship.external = mode != nullptr && mode->value == "External";
+            if (target != nullptr)
+                relationship.target =
+                    relationship.external ? target->value : ResolveTarget(source, target->value);
+            out.push_back(std::move(relationship));
+        } else if (token.kind == XmlToken::End && !out.empty()) {
+            out.back().begin = start;
+            out.back().end = scanner.tag_end();
+        }
+    }
+}
+
+bool TypeIs(const Relationship& relationship, std::string_view kind)
+{
+    const std::string_view type = relationship.type;
+    return type.size() > kind.size() && type.ends_with(kind)
+        && type[type.size() - kind.size() - 1] == '/';
+}
+
+// Every value of an attribute in the relationships namespace: the ids a
+// part still uses.
+std::set<std::string> UsedIds(std::string_view xml)
+{
+    std::set<std::string> ids;
+    XmlScanner scanner(xml);
+    for (;;) {
+        const XmlToken& token = scanner.Next();
+        if (token.kind == XmlToken::Finished || token.kind == XmlToken::Failed)
+            return ids;
+        if (token.kind != XmlToken::Start)
+            continue;
+        for (const XmlAttribute& attribute : token.attributes) {
+            if (attribute.name.ns == kR || attribute.name.ns == kRStrict)
+                ids.insert(attribute.value);
+        }
+    }
+}
+
+// One equation object met in a story.
+struct Object {
+    std::string where;  // for the message when it stays
+    bool again = false; // a second copy of an object already counted
+    std::string error;  // why it cannot be replaced; empty when it can
+    mtef::Equation equation;
+};
+
+class Package;
+
+// Rewrites one story part: each run that holds nothing but equation objects
+// becomes their Office Math.
+class StoryWriter {
+public:
+    StoryWriter(Package& package, std::string part, const std::vector<Relationship>& rels)
+        : package_(package), part_(std::move(part)), relationships_(rels)
+    {
+    }
+    // The part written back; false with error when it cannot be read.
+    bool Write(std::string_view xml, std::string& out, std::string& error);
+    std::size_t replaced = 0;
+    std::vector<std::string> unreadable;
+
+private:
+    struct Run {
+        std::size_t begin = 0;
+        std::vector<Object> objects;
+        bool other = false; // text or anything else beside the objects
+    };
+    struct Paragraph {
+        ParagraphNotes notes;
+        std::vector<std::pair<Edit, std::vector<Object>>> pending;
+    };
+    // An mc:AlternateContent: its branches hold the same content twice over
+    // (a text box as DrawingML and as VML), each written back alike.
+    struct Alternative {
+        std::size_t begin = 0;
+        bool later_branch = false; // past the first branch: its objects are seen again
+    };
+
+    void OnObject(const XmlToken& token, std::string_view prog_id);
+    void EndRun(std::size_t end);
+    void EndParagraph();
+    void Leave(std::vector<Object>& objects, const std::string& why);
+
+    Package& package_;
+    std::string part_;
+    const std::vector<Relationship>& relationships_;
+    std::vector<Run> runs_;
+    std::vector<Paragraph> paragraphs_;
+    std::vector<Alternative> alternatives_;
+    std::vector<Edit> edits_;
+    std::size_t objects_seen_ = 0;
+    bool math_ok_ = true; // the root binds m: to the math namespace, or can
+};
+
+class Package {
+public:
+    explicit Package(std::string_view docx) : docx_(docx), zip_(docx) {}
+    OfficeMathDocument Write();
+
+    // The object's equation, read once per embedding.
+    Object Read(const std::string& target)
+    {
+        auto cached = objects_.find(target);
+        if (cached == objects_.end()) {
+            Object object;
+            std::string bytes;
+            const ZipArchive::Entry* entry = zip_.Find(target);
+            if (entry == nullptr) {
+                object.error = target + ": missing from the package";
+            } else if (std::string error; !zip_.Extract(*entry, bytes, error)) {
+                object.error = target + ": " + error;
+            } else {
+                const FoundEquation found = ReadEquationObject(bytes);
+                if (!found.error.empty()) {
+                    object.error = target + ": " + found.error;
+                } else {
+                    mtef::Parsed parsed = mtef::ReadMtef(found.mtef);
+                    if (!parsed.error.empty())
+                        object.error = target + ": " + parsed.error;
+                    else
+                        object.equation = std::move(parsed.equation);
+                }
+            }
+            cached = objects_.emplace(target, std::move(object)).first;
+        }
+        return cached->second;
+    }
+
+private:
+    bool Part(std::string_view name, std::string& out, std::string& error)
+    {
+        const ZipArchive::Entry* entry = zip_.Find(name);
+        if (entry == nullptr) {
+            error = std::string(name) + ": missing from the package";
+            return false;
+        }
+        return zip_.Extract(*entry, out, error);
+    }
+
+    std::string_view docx_;
+    ZipArchive zip_;
+    std::map<std::string, Object, std::less<>> objects_;
+};
+
+void StoryWriter::Leave(std::vector<Object>& objects, const std::string& why)
+{
+    for (Object& object : objects)
+        if (!object.again)
+            unreadable.push_back(object.where + ": " + (object.error.empty() ? why : object.error));
+}
+
+void StoryWriter::OnObject(const XmlToken& token, std::string_view prog_id)
+{
+    const bool again = std::any_of(alternatives_.begin(), alternatives_.end(),
+                                   [](const Alternative& a) { return a.later_branch; });
+    // The same object in another branch of a run's own alternatives: the run
+    // is written back once.
+    if (again && !runs_.empty() && runs_.back().begin < alternatives_.back().begin)
+        return;
+    if (!again)
+        ++objects_seen_;
+    const bool named = IsEquationClass(prog_id);
+    if (!named && !prog_id.empty()) {
+        if (!runs_.empty())
+            runs_.back().other = true;
+        if (!paragraphs_.empty())
+            paragraphs_.back().notes.other_content = true;
+        return;
+    }
+    const XmlAttribute* id = token.Find(kR, "id");
+    if (id == nullptr)
+        id = token.Find(kRStrict, "id");
+    Object object;
+    object.where = part_ + ", equation object " + std::to_string(objects_seen_);
+    object.again = again;
+    const auto relationship =
+        std::find_if(relationships_.begin(), relationships_.end(),
+                     [&](const Relationship& r) { return id != nullptr && r.id == id->value; });
+    if (relationship == relationships_.end())
+        object.error = "its relationship is missing";
+    else if (relationship->external)
+        object.error = "linked to an outside file, not embedded";
+    else {
+        const std::string where = object.where;
+        object = package_.Read(relationship->target);
+        object.where = where;
+        object.again = again;
+    }
+    if (!named && !object.error.empty()) {
+        // Not named an equation and not one by its data: some other object.
+        if (!runs_.empty())
+            runs_.back().other = true;
+        return;
+    }
+    if (runs_.empty()) {
+        unreadable.push_back(object.where + ": not in a run");
+        return;
+    }
+    runs_.back().objects.push_back(std::move(object));
+}
+
+void StoryWriter::EndRun(std::size_t end)
+{
+    Run run = std::move(runs_.back());
+    runs_.pop_back();
+    if (run.objects.empty()) {
+        if (run.other && !runs_.empty())
+            runs_.back().other = true;
+        return;
+    }
+    const bool readable = std::all_of(run.objects.begin(), run.objects.end(),
+                                      [](const Object& o) { return o.error.empty(); });
+    if (paragraphs_.empty() || !readable || run.other || !math_ok_) {
+        Leave(run.objects,
+              !math_ok_ ? "the part binds the prefix m: to something else"
+                        : "it shares its run with other content");
+        return;
+    }
+    Paragraph& paragraph = paragraphs_.back();
+    paragraph.notes.objects += run.objects.size();
+    paragraph.pending.push_back({Edit{run.begin, end, {}}, std::move(run.objects)});
+}
+
+void StoryWriter::EndParagraph()
+{
+    Paragraph paragraph = std::move(paragraphs_.back());
+    paragraphs_.pop_back();
+    const bool display = paragraph.notes.objects == 1 && !paragraph.notes.other_content
+        && OnlyEquationNumber(paragraph.notes.text);
+    for (auto& [edit, objects] : paragraph.pending) {
+        for (const Object& object : objects)
+            edit.text += mtef::WriteOfficeMath(object.equation, {display, false});
+        replaced += static_cast<std::size_t>(std::count_if(
+            objects.begin(), objects.end(), [](const Object& o) { return !o.again; }));
+        edits_.push_back(std::move(edit));
+    }
+}
+
+bool StoryWriter::Write(std::string_view xml, std::string& out, std::string& error)
+{
+    XmlScanner scanner(xml);
+    std::size_t root_end = 0;
+    bool declare_math = false;
+    bool seen_root = false;
+    int in_text = 0;
+    std::size_t skip_until = static_cast<std::size_t>(-1);
+    for (;;) {
+        const XmlToken& token = scanner.Next();
+        if (token.kind == XmlToken::Finished)
+            break;
+        if (token.kind == XmlToken::Failed) {
+            error = part_ + ": " + scanner.error();
+            return false;
+        }
+        const std::size_t depth = scanner.depth();
+        if (skip_until != static_cast<std::size_t>(-1)) {
+            if (token.kind == XmlToken::End && depth <= skip_until)
+                skip_until = static_cast<std::size_t>(-1);
+            continue;
+        }
+        const XmlName& name = token.name;
+        if (token.kind == XmlToken::Text) {
+            if (in_text > 0 && !paragraphs_.empty()) {
+                paragraphs_.back().notes.AddText(token.text);
+                if (!runs_.empty())
+                    runs_.back().other = true;
+            }
+            continue;
+        }
+        if (token.kind == XmlToken::Start) {
+            if (!seen_root) {
+                seen_root = true;
+                root_end = scanner.tag_end();
+                const std::string_view tag =
+                    xml.substr(scanner.tag_begin(), root_end - scanner.tag_begin());
+                const std::size_t m = tag.find("xmlns:m=");
+                if (m == std::string_view::npos)
+                    declare_math = true;
+                else
+                    math_ok_ = tag.substr(m + 9).starts_with(kOfficeMathNamespace);
+                const std::size_t w = tag.find("xmlns:w=");
+                math_ok_ =
+                    math_ok_ && w != std::string_view::npos && tag.substr(w + 9).starts_with(kW);
+            }
+            if (IsW(name, "p")) {
+                paragraphs_.emplace_back();
+            } else if (IsW(name, "r")) {
+                runs_.push_back(Run{scanner.tag_begin(), {}, false});
+            } else if (IsW(name, "t")) {
+                ++in_text;
+            } else if (IsOfficeMath(name) || IsOfficeMath(name, "oMathPara")) {
+                // Word's own equation: left as it is.
+                if (!paragraphs_.empty() && IsOfficeMath(name))
+                    paragraphs_.back().notes.other_content = true;
+                if (!token.empty_element)
+                    skip_until = depth - 1;
+            } else if (name.Is(kO, "OLEObject")) {
+                const XmlAttribute* prog_id = token.Find({}, "ProgID");
+                OnObject(token, prog_id != nullptr ? prog_id->value : "");
+            } else if (IsW(name, "objectEmbed")) {
+                const XmlAttribute* prog_id = token.Find(kW, "progId");
+                OnObject(token, prog_id != nullptr ? prog_id->value : "");
+            } else if (name.Is(kMc, "AlternateContent")) {
+                alternatives_.push_back({scanner.tag_begin(), false});
+            }
+            continue;
+        }
+        // End
+        if (IsW(name, "p") && !paragraphs_.empty()) {
+            EndParagraph();
+        } else if (IsW(name, "r") && !runs_.empty()) {
+            EndRun(scanner.tag_end());
+        } else if (IsW(name, "t")) {
+            in_text = std::max(0, in_text - 1);
+        } else if (name.Is(kMc, "AlternateContent") && !alternatives_.empty()) {
+            alternatives_.pop_back();
+        } else if ((name.Is(kMc, "Fallback") || name.Is(kMc, "Choice")) && !alternatives_.empty()) {
+            alternatives_.back().later_branch = true;
+        }
+    }
+    if (!edits_.empty() && declare_math)
+        edits_.push_back(Edit{root_end - (xml[root_end - 2] == '/' ? 2 : 1),
+                              root_end - (xml[root_end - 2] == '/' ? 2 : 1),
+                              " xmlns:m=\"" + std::string(kOfficeMathNamespace) + "\""});
+    out = edits_.empty() ? std::string() : Applied(xml, std::move(edits_));
+    return true;
+}
+
+std::string Extension(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return {};
+    return Lower(name.substr(dot + 1));
+}
+
+OfficeMathDocument Package::Write()
+{
+    OfficeMathDocument result;
+    if (!zip_.error().empty()) {
+        result.error = zip_.error();
+        return result;
+    }
+    // Every part's relationships.
+    std::map<std::string, std::vector<Relationship>> rels; // by .rels part
+    std::map<std::string, std::string> rels_xml;
+    for (const ZipArchive::Entry& entry : zip_.entries()) {
+        if (!entry.name.ends_with(".rels"))
+            continue;
+        std::string xml;
+        if (!Part(entry.name, xml, result.error))
+            return result;
+        // "word/_rels/document.xml.rels" belongs to "word/document.xml".
+        std::string source = entry.name.substr(0, entry.name.size() - 5);
+        const std::size_t folder = source.rfind("_rels/");
+        if (folder == std::string::npos)
+            continue;
+        source.erase(folder, 6);
+        if (!ReadRelationships(source, xml, rels[entry.name])) {
+            result.error = entry.name + ": malformed relationships";
+            return result;
+        }
+        rels_xml[entry.name] = std::move(xml);
+    }
+    std::string main;
+    for (const Relationship& r : rels["_rels/.rels"]) {
+        if (TypeIs(r, "officeDocument") && !r.external && main.empty())
+            main = r.target;
+    }
+    if (main.empty() || zip_.Find(main) == nullptr) {
+        result.error = "no Word document in the package";
+        return result;
+    }
+    std::vector<std::string> stories{main};
+    for (const Relationship& r : rels[RelationshipsPartOf(main)]) {
+        for (const std::string_view kind : {"footnotes", "endnotes", "header", "footer"}) {
+            if (TypeIs(r, kind) && !r.external
+                && std::find(stories.begin(), stories.end(), r.target) == stories.end())
+                stories.push_back(r.target);
+        }
+    }
+    std::map<std::string, std::string> changed; // part name -> new bytes
+    std::set<std::string> maybe_orphans;
+    for (const std::string& story : stories) {
+        std::string xml;
+        if (!Part(story, xml, result.error))
+            return result;
+        const std::string rels_name = RelationshipsPartOf(story);
+        StoryWriter writer(*this, story, rels[rels_name]);
+        std::string written;
+        if (!writer.Write(xml, written, result.error))
+            return result;
+        result.replaced += writer.replaced;
+        for (std::string& why : writer.unreadable)
+            result.unreadable.push_back(std::move(why));
+        if (written.empty())
+            continue;
+        // The relationships only the replaced objects used.
+        const std::set<std::string> before = UsedIds(xml);
+        const std::set<std::string> after = UsedIds(written);
+        std::vector<Edit> removed;
+        auto& list = rels[rels_name];
+        for (auto it = list.begin(); it != list.end();) {
+            if (before.count(it->id) != 0 && after.count(it->id) == 0) {
+                removed.push_back(Edit{it->begin, it->end, {}});
+                if (!it->external)
+                    maybe_orphans.insert(it->target);
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!removed.empty())
+            changed[rels_name] = Applied(rels_xml[rels_name], std::move(removed));
+        changed[story] = std::move(written);
+    }
+    // A part no relationship names any more goes, with its own relationships.
+    std::set<std::string> dropped;
+    for (const std::string& part : maybe_orphans) {
+        bool used = false;
+        for (const auto& [name, list] : rels) {
+            for (const Relationship& r : list)
+                used = used || (!r.external && r.target == part);
+        }
+        if (!used && zip_.Find(part) != nullptr) {
+            dropped.insert(part);
+            if (zip_.Find(RelationshipsPartOf(part)) != nullptr)
+                dropped.insert(RelationshipsPartOf(part));
+        }
+    }
+    if (!dropped.empty()) {
+        std::string types;
+        if (!Part("[Content_Types].xml", types, result.error))
+            return result;
+        std::set<std::string> extensions_left;
+        for (const ZipArchive::Entry& entry : zip_.entries()) {
+            if (dropped.count(entry.name) == 0)
+                extensions_left.insert(Extension(entry.name));
+        }
+        std::vector<Edit> edits;
+        XmlScanner scanner(types);
+        std::size_t start = 0;
+        bool drop = false;
+        for (;;) {
+            const XmlToken& token = scanner.Next();
+            if (token.kind == XmlToken::Finished)
+                break;
+            if (token.kind == XmlToken::Failed) {
+                result.error = "[Content_Types].xml: " + scanner.error();
+                return result;
+            }
+            if (token.kind == XmlToken::Start) {
+                start = scanner.tag_begin();
+                drop = false;
+                if (token.name.Is(kContentTypes, "Override")) {
+                    const XmlAttribute* part = token.Find({}, "PartName");
+                    if (part != nullptr) {
+                        const std::string name =
+                            Lower(std::string_view(part->value)
+                                      .substr(part->value.starts_with('/') ? 1 : 0));
+                        for (const std::string& gone : dropped)
+                            drop = drop || Lower(gone) == name;
+                    }
+                } else if (token.name.Is(kContentTypes, "Default")) {
+                    const XmlAttribute* extension = token.Find({}, "Extension");
+                    drop =
+                        extension != nullptr && extensions_left.count(Lower(extension->value)) == 0;
+                }
+            } else if (token.kind == XmlToken::End && drop) {
+                edits.push_back(Edit{start, scanner.tag_end(), {}});
+                drop = false;
+            }
+        }
+        if (!edits.empty())
+            changed["[Content_Types].xml"] = Applied(types, std::move(edits));
+    }
+    ZipWriter writer;
+    for (const ZipArchive::Entry& entry : zip_.entries()) {
+        if (dropped.count(entry.name) != 0)
+            continue;
+        const auto change = changed.find(entry.name);
+        const bool ok = change == changed.end()
+            ? writer.Copy(docx_, entry, result.error)
+            : writer.Replace(docx_, entry, change->second, result.error);
+        if (!ok)
+            return result;
+    }
+    result.docx = writer.Finish();
+    return result;
+}
+
+} // namespace
+
+OfficeMathDocument WriteBackOfficeMath(std::string_view docx)
+{
+    Package package(docx);
+    return package.Write();
+}
+
+} // namespace tamblix::documents

@@ -1,0 +1,45 @@
+// A zip archive written to bytes: entries of another archive copied as they
+// are stored (their compressed data untouched), and new ones deflated. What
+// a word processor's package needs: no zip64, no encryption.
+#pragma once
+
+#include "zip_archive.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tamblix::documents {
+
+class ZipWriter {
+public:
+    // The entry of source (the archive's bytes) as it is stored; false with
+    // error when its local header does not hold together.
+    bool Copy(std::string_view source, const ZipArchive::Entry& entry, std::string& error);
+    // A new entry, deflated, dated as the entry of source it replaces.
+    bool Replace(std::string_view source, const ZipArchive::Entry& entry, std::string_view bytes,
+                 std::string& error);
+    // The archive: its entries, then the central directory.
+    std::string Finish();
+
+private:
+    struct Header {
+        std::uint16_t flags = 0;
+        std::uint16_t method = 0;
+        std::uint16_t time = 0;
+        std::uint16_t date = 0;
+        std::uint32_t crc = 0;
+        std::uint64_t compressed_size = 0;
+        std::uint64_t size = 0;
+        std::string name;
+    };
+    bool ReadLocal(std::string_view source, const ZipArchive::Entry& entry, Header& header,
+                   std::size_t& data, std::string& error) const;
+    void Add(const Header& header, std::string_view data);
+
+    std::string out_;
+    std::string central_;
+    std::size_t count_ = 0;
+};
+
+} // namespace tamblix::documents
