@@ -157,8 +157,10 @@ class Package;
 class StoryWriter {
 public:
     StoryWriter(Package& package, std::string part, const std::vector<Relationship>& rels)
-        : package_(package), part_(std::move(part)), relationships_(rels)
+        : package_(package), part_(std::move(part))
     {
+        for (const Relationship& relationship : rels)
+            relationships_.emplace(relationship.id, &relationship);
     }
     // The part written back; false with error when it cannot be read.
     bool Write(std::string_view xml, std::string& out, std::string& error);
@@ -189,7 +191,7 @@ private:
 
     Package& package_;
     std::string part_;
-    const std::vector<Relationship>& relationships_;
+    std::map<std::string, const Relationship*, std::less<>> relationships_; // by id
     std::vector<Run> runs_;
     std::vector<Paragraph> paragraphs_;
     std::vector<Alternative> alternatives_;
@@ -279,14 +281,13 @@ void StoryWriter::OnObject(const XmlToken& token, std::string_view prog_id)
     Object object;
     object.where = part_ + ", equation object " + std::to_string(objects_seen_);
     object.again = again;
-    const auto relationship =
-        std::find_if(relationships_.begin(), relationships_.end(),
-                     [&](const Relationship& r) { return id != nullptr && r.id == id->value; });
-    if (relationship == relationships_.end())
+    const auto found = id != nullptr ? relationships_.find(id->value) : relationships_.end();
+    const Relationship* relationship = found != relationships_.end() ? found->second : nullptr;
+    if (relationship == nullptr) {
         object.error = "its relationship is missing";
-    else if (relationship->external)
+    } else if (relationship->external) {
         object.error = "linked to an outside file, not embedded";
-    else {
+    } else {
         const std::string where = object.where;
         object = package_.Read(relationship->target);
         object.where = where;

@@ -1,8 +1,10 @@
-// Arbitrary bytes through FindEquations, as a file of any kind, and through
+// Arbitrary bytes through FindEquations, as a file of any kind, through the
+// Office Math write-back (whose document must read again), and through
 // the Word package reader as parts handed over by name, so that the XML and
 // the document logic are reached without a zip's checksums in the way. Any
 // violated check aborts; sanitizers catch the rest.
 #include "documents.h"
+#include "office_math_docx.h"
 #include "word_package.h"
 
 #include <cstddef>
@@ -47,6 +49,14 @@ constexpr std::string_view kParts[] = {
 void FuzzOne(std::string_view bytes)
 {
     Check(FindEquations(bytes));
+
+    const OfficeMathDocument written = WriteBackOfficeMath(bytes);
+    Require(written.ok() != written.docx.empty(), "a write-back with both a document and an error");
+    if (written.ok()) {
+        const Found again = FindEquations(written.docx);
+        Require(again.kind == ContainerKind::Docx && again.error.empty(),
+                "a document written back that does not read again");
+    }
 
     std::vector<std::string_view> parts;
     for (std::size_t at = 0; parts.size() < std::size(kParts);) {
