@@ -205,33 +205,30 @@ public:
     explicit Package(std::string_view docx) : docx_(docx), zip_(docx) {}
     OfficeMathDocument Write();
 
-    // The object's equation, read once per embedding.
+    // The object's equation. Not kept once written: a document's trees
+    // together would outweigh it.
     Object Read(const std::string& target)
     {
-        auto cached = objects_.find(target);
-        if (cached == objects_.end()) {
-            Object object;
-            std::string bytes;
-            const ZipArchive::Entry* entry = zip_.Find(target);
-            if (entry == nullptr) {
-                object.error = target + ": missing from the package";
-            } else if (std::string error; !zip_.Extract(*entry, bytes, error)) {
-                object.error = target + ": " + error;
+        Object object;
+        std::string bytes;
+        const ZipArchive::Entry* entry = zip_.Find(target);
+        if (entry == nullptr) {
+            object.error = target + ": missing from the package";
+        } else if (std::string error; !zip_.Extract(*entry, bytes, error)) {
+            object.error = target + ": " + error;
+        } else {
+            const FoundEquation found = ReadEquationObject(bytes);
+            if (!found.error.empty()) {
+                object.error = target + ": " + found.error;
             } else {
-                const FoundEquation found = ReadEquationObject(bytes);
-                if (!found.error.empty()) {
-                    object.error = target + ": " + found.error;
-                } else {
-                    mtef::Parsed parsed = mtef::ReadMtef(found.mtef);
-                    if (!parsed.error.empty())
-                        object.error = target + ": " + parsed.error;
-                    else
-                        object.equation = std::move(parsed.equation);
-                }
+                mtef::Parsed parsed = mtef::ReadMtef(found.mtef);
+                if (!parsed.error.empty())
+                    object.error = target + ": " + parsed.error;
+                else
+                    object.equation = std::move(parsed.equation);
             }
-            cached = objects_.emplace(target, std::move(object)).first;
         }
-        return cached->second;
+        return object;
     }
 
 private:
@@ -247,7 +244,6 @@ private:
 
     std::string_view docx_;
     ZipArchive zip_;
-    std::map<std::string, Object, std::less<>> objects_;
 };
 
 void StoryWriter::Leave(std::vector<Object>& objects, const std::string& why)
@@ -487,7 +483,7 @@ OfficeMathDocument Package::Write()
                 stories.push_back(r.target);
         }
     }
-    std::map<std::string, std::string> changed; // part name -> new bytes
+    std::map<std::string, ZipWriter::Compressed> changed; // part name -> new bytes, deflated
     std::set<std::string> maybe_orphans;
     for (const std::string& story : stories) {
         std::string xml;
@@ -519,8 +515,11 @@ OfficeMathDocument Package::Write()
             }
         }
         if (!removed.empty())
-            changed[rels_name] = Applied(rels_xml[rels_name], std::move(removed));
-        changed[story] = std::move(written);
+            if (!ZipWriter::Compress(rels_name, Applied(rels_xml[rels_name], std::move(removed)),
+                                     changed[rels_name], result.error))
+                return result;
+        if (!ZipWriter::Compress(story, written, changed[story], result.error))
+            return result;
     }
     // A part no relationship names any more goes, with its own relationships.
     std::set<std::string> dropped;
@@ -580,7 +579,9 @@ OfficeMathDocument Package::Write()
             }
         }
         if (!edits.empty())
-            changed["[Content_Types].xml"] = Applied(types, std::move(edits));
+            if (!ZipWriter::Compress("[Content_Types].xml", Applied(types, std::move(edits)),
+                                     changed["[Content_Types].xml"], result.error))
+                return result;
     }
     ZipWriter writer;
     for (const ZipArchive::Entry& entry : zip_.entries()) {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace tamblix::documents {
@@ -32,18 +33,34 @@ std::uint32_t Get32(std::string_view bytes, std::size_t at)
 constexpr std::size_t kLocalHeader = 30;
 constexpr std::uint16_t kDataDescriptor = 0x08; // sizes after the data: ours go before
 
+// Deflated in pieces, so that a part that compresses well takes no buffer of
+// its own size.
 bool Deflate(std::string_view bytes, std::string& out)
 {
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    out.resize(deflateBound(&z, static_cast<uLong>(bytes.size())));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    char chunk[kChunk];
+    std::size_t at = 0;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        const std::size_t take = std::min<std::size_t>(bytes.size() - at, kChunk);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + at));
+        z.avail_in = static_cast<uInt>(take);
+        at += take;
+        const int flush = at == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(chunk);
+            z.avail_out = kChunk;
+            result = deflate(&z, flush);
+            out.append(chunk, kChunk - z.avail_out);
+        } while (z.avail_out == 0 && result == Z_OK);
+        if (flush == Z_FINISH && result == Z_OK)
+            continue;
+        if (result == Z_BUF_ERROR)
+            result = Z_OK;
+    }
     deflateEnd(&z);
     return result == Z_STREAM_END;
 }
@@ -125,24 +142,32 @@ bool ZipWriter::Copy(std::string_view source, const ZipArchive::Entry& entry, st
     return true;
 }
 
+bool ZipWriter::Compress(std::string_view name, std::string_view bytes, Compressed& out,
+                         std::string& error)
+{
+    out = {};
+    if (bytes.size() > std::numeric_limits<uInt>::max() || !Deflate(bytes, out.deflated)) {
+        error = std::string(name) + ": could not be compressed";
+        return false;
+    }
+    out.crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    out.size = bytes.size();
+    return true;
+}
+
 bool ZipWriter::Replace(std::string_view source, const ZipArchive::Entry& entry,
-                        std::string_view bytes, std::string& error)
+                        const Compressed& bytes, std::string& error)
 {
     Header header;
     std::size_t data = 0;
     if (!ReadLocal(source, entry, header, data, error))
         return false;
-    std::string deflated;
-    if (bytes.size() > std::numeric_limits<uInt>::max() || !Deflate(bytes, deflated)) {
-        error = entry.name + ": could not be compressed";
-        return false;
-    }
     header.method = 8;
-    header.crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-    header.compressed_size = deflated.size();
-    header.size = bytes.size();
-    Add(header, deflated);
+    header.crc = bytes.crc;
+    header.compressed_size = bytes.deflated.size();
+    header.size = bytes.size;
+    Add(header, bytes.deflated);
     return true;
 }
 

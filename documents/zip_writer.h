@@ -16,8 +16,17 @@ public:
     // The entry of source (the archive's bytes) as it is stored; false with
     // error when its local header does not hold together.
     bool Copy(std::string_view source, const ZipArchive::Entry& entry, std::string& error);
-    // A new entry, deflated, dated as the entry of source it replaces.
-    bool Replace(std::string_view source, const ZipArchive::Entry& entry, std::string_view bytes,
+    // An entry's new bytes, deflated, with what the directory says of them.
+    struct Compressed {
+        std::string deflated;
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+    };
+    // Deflates bytes (of the entry name, for the message) into out.
+    static bool Compress(std::string_view name, std::string_view bytes, Compressed& out,
+                         std::string& error);
+    // A new entry in place of the entry of source, dated as it.
+    bool Replace(std::string_view source, const ZipArchive::Entry& entry, const Compressed& bytes,
                  std::string& error);
     // The archive: its entries, then the central directory.
     std::string Finish();
