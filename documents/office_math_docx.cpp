@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace tamblix::documents {
@@ -123,25 +124,6 @@ bool TypeIs(const Relationship& relationship, std::string_view kind)
         && type[type.size() - kind.size() - 1] == '/';
 }
 
-// Every value of an attribute in the relationships namespace: the ids a
-// part still uses.
-std::set<std::string> UsedIds(std::string_view xml)
-{
-    std::set<std::string> ids;
-    XmlScanner scanner(xml);
-    for (;;) {
-        const XmlToken& token = scanner.Next();
-        if (token.kind == XmlToken::Finished || token.kind == XmlToken::Failed)
-            return ids;
-        if (token.kind != XmlToken::Start)
-            continue;
-        for (const XmlAttribute& attribute : token.attributes) {
-            if (attribute.name.ns == kR || attribute.name.ns == kRStrict)
-                ids.insert(attribute.value);
-        }
-    }
-}
-
 // One equation object met in a story.
 struct Object {
     std::string where;  // for the message when it stays
@@ -162,20 +144,40 @@ public:
         for (const Relationship& relationship : rels)
             relationships_.emplace(relationship.id, &relationship);
     }
-    // The part written back; false with error when it cannot be read.
-    bool Write(std::string_view xml, std::string& out, std::string& error);
+    // The part written back, deflated as it is written (changed stays false
+    // when nothing in it was replaced); false with error when it cannot be
+    // read.
+    bool Write(std::string_view xml, ZipWriter::Compressed& out, bool& changed, std::string& error);
     std::size_t replaced = 0;
     std::vector<std::string> unreadable;
+    // The relationships the part no longer uses: every reference to them
+    // was in a replaced run.
+    std::set<std::string> UnusedIds() const
+    {
+        std::set<std::string> unused;
+        for (const auto& [id, count] : removed_references_) {
+            const auto total = references_.find(id);
+            if (total != references_.end() && total->second == count)
+                unused.insert(id);
+        }
+        return unused;
+    }
 
 private:
     struct Run {
         std::size_t begin = 0;
         std::vector<Object> objects;
-        bool other = false; // text or anything else beside the objects
+        bool other = false;           // text or anything else beside the objects
+        std::vector<std::string> ids; // relationships referred to inside it
+    };
+    struct Pending {
+        Edit edit;
+        std::vector<Object> objects;
+        std::vector<std::string> ids;
     };
     struct Paragraph {
         ParagraphNotes notes;
-        std::vector<std::pair<Edit, std::vector<Object>>> pending;
+        std::vector<Pending> pending;
     };
     // An mc:AlternateContent: its branches hold the same content twice over
     // (a text box as DrawingML and as VML), each written back alike.
@@ -188,6 +190,17 @@ private:
     void EndRun(std::size_t end);
     void EndParagraph();
     void Leave(std::vector<Object>& objects, const std::string& why);
+    // Writes out what is final: every edit so far, once no paragraph is open
+    // (one inside a text box ends before the paragraph that holds it).
+    bool Flush();
+
+    std::string_view xml_;
+    std::size_t copied_ = 0;
+    std::size_t root_end_ = 0;
+    bool declare_math_ = false;
+    std::unique_ptr<ZipWriter::Deflater> out_;
+    std::map<std::string, std::size_t, std::less<>> references_;
+    std::map<std::string, std::size_t, std::less<>> removed_references_;
 
     Package& package_;
     std::string part_;
@@ -306,9 +319,16 @@ void StoryWriter::EndRun(std::size_t end)
 {
     Run run = std::move(runs_.back());
     runs_.pop_back();
+    const auto keep_ids = [&] {
+        if (runs_.empty())
+            return;
+        for (std::string& id : run.ids)
+            runs_.back().ids.push_back(std::move(id));
+    };
     if (run.objects.empty()) {
         if (run.other && !runs_.empty())
             runs_.back().other = true;
+        keep_ids();
         return;
     }
     const bool readable = std::all_of(run.objects.begin(), run.objects.end(),
@@ -317,11 +337,13 @@ void StoryWriter::EndRun(std::size_t end)
         Leave(run.objects,
               !math_ok_ ? "the part binds the prefix m: to something else"
                         : "it shares its run with other content");
+        keep_ids();
         return;
     }
     Paragraph& paragraph = paragraphs_.back();
     paragraph.notes.objects += run.objects.size();
-    paragraph.pending.push_back({Edit{run.begin, end, {}}, std::move(run.objects)});
+    paragraph.pending.push_back(
+        {Edit{run.begin, end, {}}, std::move(run.objects), std::move(run.ids)});
 }
 
 void StoryWriter::EndParagraph()
@@ -330,20 +352,49 @@ void StoryWriter::EndParagraph()
     paragraphs_.pop_back();
     const bool display = paragraph.notes.objects == 1 && !paragraph.notes.other_content
         && OnlyEquationNumber(paragraph.notes.text);
-    for (auto& [edit, objects] : paragraph.pending) {
-        for (const Object& object : objects)
-            edit.text += mtef::WriteOfficeMath(object.equation, {display, false});
-        replaced += static_cast<std::size_t>(std::count_if(
-            objects.begin(), objects.end(), [](const Object& o) { return !o.again; }));
-        edits_.push_back(std::move(edit));
+    for (Pending& pending : paragraph.pending) {
+        for (const Object& object : pending.objects)
+            pending.edit.text += mtef::WriteOfficeMath(object.equation, {display, false});
+        replaced +=
+            static_cast<std::size_t>(std::count_if(pending.objects.begin(), pending.objects.end(),
+                                                   [](const Object& o) { return !o.again; }));
+        for (const std::string& id : pending.ids)
+            ++removed_references_[id];
+        edits_.push_back(std::move(pending.edit));
     }
 }
 
-bool StoryWriter::Write(std::string_view xml, std::string& out, std::string& error)
+bool StoryWriter::Flush()
 {
+    if (edits_.empty() || !paragraphs_.empty())
+        return true;
+    std::sort(edits_.begin(), edits_.end(),
+              [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    if (!out_) {
+        out_ = std::make_unique<ZipWriter::Deflater>();
+        if (declare_math_) {
+            const std::size_t at = root_end_ - (xml_[root_end_ - 2] == '/' ? 2 : 1);
+            out_->Add(xml_.substr(0, at));
+            out_->Add(" xmlns:m=\"" + std::string(kOfficeMathNamespace) + "\"");
+            copied_ = at;
+        }
+    }
+    bool ok = true;
+    for (const Edit& edit : edits_) {
+        if (edit.begin < copied_)
+            continue;
+        ok = out_->Add(xml_.substr(copied_, edit.begin - copied_)) && out_->Add(edit.text) && ok;
+        copied_ = edit.end;
+    }
+    edits_.clear();
+    return ok;
+}
+
+bool StoryWriter::Write(std::string_view xml, ZipWriter::Compressed& out, bool& changed,
+                        std::string& error)
+{
+    xml_ = xml;
     XmlScanner scanner(xml);
-    std::size_t root_end = 0;
-    bool declare_math = false;
     bool seen_root = false;
     int in_text = 0;
     std::size_t skip_until = static_cast<std::size_t>(-1);
@@ -373,22 +424,29 @@ bool StoryWriter::Write(std::string_view xml, std::string& out, std::string& err
         if (token.kind == XmlToken::Start) {
             if (!seen_root) {
                 seen_root = true;
-                root_end = scanner.tag_end();
+                root_end_ = scanner.tag_end();
                 const std::string_view tag =
-                    xml.substr(scanner.tag_begin(), root_end - scanner.tag_begin());
+                    xml.substr(scanner.tag_begin(), root_end_ - scanner.tag_begin());
                 const std::size_t m = tag.find("xmlns:m=");
                 if (m == std::string_view::npos)
-                    declare_math = true;
+                    declare_math_ = true;
                 else
                     math_ok_ = tag.substr(m + 9).starts_with(kOfficeMathNamespace);
                 const std::size_t w = tag.find("xmlns:w=");
                 math_ok_ =
                     math_ok_ && w != std::string_view::npos && tag.substr(w + 9).starts_with(kW);
             }
+            for (const XmlAttribute& attribute : token.attributes) {
+                if (attribute.name.ns != kR && attribute.name.ns != kRStrict)
+                    continue;
+                ++references_[attribute.value];
+                if (!runs_.empty())
+                    runs_.back().ids.push_back(attribute.value);
+            }
             if (IsW(name, "p")) {
                 paragraphs_.emplace_back();
             } else if (IsW(name, "r")) {
-                runs_.push_back(Run{scanner.tag_begin(), {}, false});
+                runs_.push_back(Run{scanner.tag_begin(), {}, false, {}});
             } else if (IsW(name, "t")) {
                 ++in_text;
             } else if (IsOfficeMath(name) || IsOfficeMath(name, "oMathPara")) {
@@ -411,6 +469,10 @@ bool StoryWriter::Write(std::string_view xml, std::string& out, std::string& err
         // End
         if (IsW(name, "p") && !paragraphs_.empty()) {
             EndParagraph();
+            if (!Flush()) {
+                error = part_ + ": could not be compressed";
+                return false;
+            }
         } else if (IsW(name, "r") && !runs_.empty()) {
             EndRun(scanner.tag_end());
         } else if (IsW(name, "t")) {
@@ -421,11 +483,15 @@ bool StoryWriter::Write(std::string_view xml, std::string& out, std::string& err
             alternatives_.back().later_branch = true;
         }
     }
-    if (!edits_.empty() && declare_math)
-        edits_.push_back(Edit{root_end - (xml[root_end - 2] == '/' ? 2 : 1),
-                              root_end - (xml[root_end - 2] == '/' ? 2 : 1),
-                              " xmlns:m=\"" + std::string(kOfficeMathNamespace) + "\""});
-    out = edits_.empty() ? std::string() : Applied(xml, std::move(edits_));
+    if (!Flush()) {
+        error = part_ + ": could not be compressed";
+        return false;
+    }
+    changed = out_ != nullptr;
+    if (changed && !(out_->Add(xml.substr(copied_)) && out_->Finish(out))) {
+        error = part_ + ": could not be compressed";
+        return false;
+    }
     return true;
 }
 
@@ -491,21 +557,22 @@ OfficeMathDocument Package::Write()
             return result;
         const std::string rels_name = RelationshipsPartOf(story);
         StoryWriter writer(*this, story, rels[rels_name]);
-        std::string written;
-        if (!writer.Write(xml, written, result.error))
+        ZipWriter::Compressed written;
+        bool part_changed = false;
+        if (!writer.Write(xml, written, part_changed, result.error))
             return result;
         result.replaced += writer.replaced;
         for (std::string& why : writer.unreadable)
             result.unreadable.push_back(std::move(why));
-        if (written.empty())
+        if (!part_changed)
             continue;
+        xml = std::string();
         // The relationships only the replaced objects used.
-        const std::set<std::string> before = UsedIds(xml);
-        const std::set<std::string> after = UsedIds(written);
+        const std::set<std::string> unused = writer.UnusedIds();
         std::vector<Edit> removed;
         auto& list = rels[rels_name];
         for (auto it = list.begin(); it != list.end();) {
-            if (before.count(it->id) != 0 && after.count(it->id) == 0) {
+            if (unused.count(it->id) != 0) {
                 removed.push_back(Edit{it->begin, it->end, {}});
                 if (!it->external)
                     maybe_orphans.insert(it->target);
@@ -518,8 +585,7 @@ OfficeMathDocument Package::Write()
             if (!ZipWriter::Compress(rels_name, Applied(rels_xml[rels_name], std::move(removed)),
                                      changed[rels_name], result.error))
                 return result;
-        if (!ZipWriter::Compress(story, written, changed[story], result.error))
-            return result;
+        changed[story] = std::move(written);
     }
     // A part no relationship names any more goes, with its own relationships.
     std::set<std::string> dropped;

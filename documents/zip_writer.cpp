@@ -33,38 +33,6 @@ std::uint32_t Get32(std::string_view bytes, std::size_t at)
 constexpr std::size_t kLocalHeader = 30;
 constexpr std::uint16_t kDataDescriptor = 0x08; // sizes after the data: ours go before
 
-// Deflated in pieces, so that a part that compresses well takes no buffer of
-// its own size.
-bool Deflate(std::string_view bytes, std::string& out)
-{
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    constexpr std::size_t kChunk = std::size_t{1} << 16;
-    char chunk[kChunk];
-    std::size_t at = 0;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        const std::size_t take = std::min<std::size_t>(bytes.size() - at, kChunk);
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + at));
-        z.avail_in = static_cast<uInt>(take);
-        at += take;
-        const int flush = at == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(chunk);
-            z.avail_out = kChunk;
-            result = deflate(&z, flush);
-            out.append(chunk, kChunk - z.avail_out);
-        } while (z.avail_out == 0 && result == Z_OK);
-        if (flush == Z_FINISH && result == Z_OK)
-            continue;
-        if (result == Z_BUF_ERROR)
-            result = Z_OK;
-    }
-    deflateEnd(&z);
-    return result == Z_STREAM_END;
-}
-
 } // namespace
 
 bool ZipWriter::ReadLocal(std::string_view source, const ZipArchive::Entry& entry, Header& header,
@@ -142,17 +110,71 @@ bool ZipWriter::Copy(std::string_view source, const ZipArchive::Entry& entry, st
     return true;
 }
 
+ZipWriter::Deflater::Deflater() : stream_(new z_stream{})
+{
+    ok_ = deflateInit2(static_cast<z_stream*>(stream_), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8,
+                       Z_DEFAULT_STRATEGY)
+        == Z_OK;
+    result_.crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+}
+
+ZipWriter::Deflater::~Deflater()
+{
+    auto* z = static_cast<z_stream*>(stream_);
+    deflateEnd(z);
+    delete z;
+}
+
+bool ZipWriter::Deflater::Run(std::string_view bytes, int flush)
+{
+    auto* z = static_cast<z_stream*>(stream_);
+    constexpr std::size_t kChunk = std::size_t{1} << 14;
+    char chunk[kChunk];
+    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z->avail_in = static_cast<uInt>(bytes.size());
+    for (;;) {
+        z->next_out = reinterpret_cast<Bytef*>(chunk);
+        z->avail_out = kChunk;
+        const int status = deflate(z, flush);
+        result_.deflated.append(chunk, kChunk - z->avail_out);
+        if (status == Z_STREAM_END)
+            return true;
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            return false;
+        if (z->avail_in == 0 && z->avail_out != 0 && flush == Z_NO_FLUSH)
+            return true;
+    }
+}
+
+bool ZipWriter::Deflater::Add(std::string_view bytes)
+{
+    while (ok_ && !bytes.empty()) {
+        const std::string_view piece = bytes.substr(0, std::size_t{1} << 20);
+        bytes.remove_prefix(piece.size());
+        result_.crc = static_cast<std::uint32_t>(crc32(result_.crc,
+                                                       reinterpret_cast<const Bytef*>(piece.data()),
+                                                       static_cast<uInt>(piece.size())));
+        result_.size += piece.size();
+        ok_ = Run(piece, Z_NO_FLUSH);
+    }
+    return ok_;
+}
+
+bool ZipWriter::Deflater::Finish(Compressed& out)
+{
+    ok_ = ok_ && Run({}, Z_FINISH);
+    out = std::move(result_);
+    return ok_;
+}
+
 bool ZipWriter::Compress(std::string_view name, std::string_view bytes, Compressed& out,
                          std::string& error)
 {
-    out = {};
-    if (bytes.size() > std::numeric_limits<uInt>::max() || !Deflate(bytes, out.deflated)) {
+    Deflater deflater;
+    if (!deflater.Add(bytes) || !deflater.Finish(out)) {
         error = std::string(name) + ": could not be compressed";
         return false;
     }
-    out.crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-    out.size = bytes.size();
     return true;
 }
 

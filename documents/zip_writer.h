@@ -22,6 +22,24 @@ public:
         std::uint32_t crc = 0;
         std::uint64_t size = 0;
     };
+    // Deflates what it is given piece by piece, so that a part being written
+    // never needs to be whole in memory.
+    class Deflater {
+    public:
+        Deflater();
+        ~Deflater();
+        Deflater(const Deflater&) = delete;
+        Deflater& operator=(const Deflater&) = delete;
+        bool Add(std::string_view bytes);
+        // The deflated bytes; false if zlib failed at any point.
+        bool Finish(Compressed& out);
+
+    private:
+        bool Run(std::string_view bytes, int flush);
+        void* stream_; // zlib's z_stream, kept out of this header
+        bool ok_ = false;
+        Compressed result_;
+    };
     // Deflates bytes (of the entry name, for the message) into out.
     static bool Compress(std::string_view name, std::string_view bytes, Compressed& out,
                          std::string& error);
