@@ -76,7 +76,7 @@ std::string Applied(std::string_view text, std::vector<Edit> edits)
 
 struct Relationship {
     std::string id;
-    std::string type;
+    std::string type;   // the last segment of its type: "oleObject", "image"
     std::string target; // a part name, when internal
     bool external = false;
     std::size_t begin = 0;
@@ -104,7 +104,9 @@ bool ReadRelationships(std::string_view source, std::string_view xml,
             const XmlAttribute* type = token.Find({}, "Type");
             const XmlAttribute* mode = token.Find({}, "TargetMode");
             relationship.id = id != nullptr ? id->value : "";
-            relationship.type = type != nullptr ? type->value : "";
+            // Only the type's last segment ("oleObject") is asked for.
+            if (type != nullptr)
+                relationship.type = type->value.substr(type->value.rfind('/') + 1);
             relationship.external = mode != nullptr && mode->value == "External";
             if (target != nullptr)
                 relationship.target =
@@ -119,9 +121,7 @@ bool ReadRelationships(std::string_view source, std::string_view xml,
 
 bool TypeIs(const Relationship& relationship, std::string_view kind)
 {
-    const std::string_view type = relationship.type;
-    return type.size() > kind.size() && type.ends_with(kind)
-        && type[type.size() - kind.size() - 1] == '/';
+    return relationship.type == kind;
 }
 
 // One equation object met in a story.
@@ -155,9 +155,8 @@ public:
     std::set<std::string> UnusedIds() const
     {
         std::set<std::string> unused;
-        for (const auto& [id, count] : removed_references_) {
-            const auto total = references_.find(id);
-            if (total != references_.end() && total->second == count)
+        for (const auto& [id, count] : references_) {
+            if (count.removed == count.all)
                 unused.insert(id);
         }
         return unused;
@@ -199,8 +198,11 @@ private:
     std::size_t root_end_ = 0;
     bool declare_math_ = false;
     std::unique_ptr<ZipWriter::Deflater> out_;
-    std::map<std::string, std::size_t, std::less<>> references_;
-    std::map<std::string, std::size_t, std::less<>> removed_references_;
+    struct References {
+        std::size_t all = 0;
+        std::size_t removed = 0; // in replaced runs
+    };
+    std::map<std::string, References, std::less<>> references_; // by relationship id
 
     Package& package_;
     std::string part_;
@@ -359,7 +361,7 @@ void StoryWriter::EndParagraph()
             static_cast<std::size_t>(std::count_if(pending.objects.begin(), pending.objects.end(),
                                                    [](const Object& o) { return !o.again; }));
         for (const std::string& id : pending.ids)
-            ++removed_references_[id];
+            ++references_[id].removed;
         edits_.push_back(std::move(pending.edit));
     }
 }
@@ -439,7 +441,7 @@ bool StoryWriter::Write(std::string_view xml, ZipWriter::Compressed& out, bool& 
             for (const XmlAttribute& attribute : token.attributes) {
                 if (attribute.name.ns != kR && attribute.name.ns != kRStrict)
                     continue;
-                ++references_[attribute.value];
+                ++references_[attribute.value].all;
                 if (!runs_.empty())
                     runs_.back().ids.push_back(attribute.value);
             }
@@ -513,7 +515,6 @@ OfficeMathDocument Package::Write()
     }
     // Every part's relationships.
     std::map<std::string, std::vector<Relationship>> rels; // by .rels part
-    std::map<std::string, std::string> rels_xml;
     for (const ZipArchive::Entry& entry : zip_.entries()) {
         if (!entry.name.ends_with(".rels"))
             continue;
@@ -530,7 +531,6 @@ OfficeMathDocument Package::Write()
             result.error = entry.name + ": malformed relationships";
             return result;
         }
-        rels_xml[entry.name] = std::move(xml);
     }
     std::string main;
     for (const Relationship& r : rels["_rels/.rels"]) {
@@ -581,10 +581,14 @@ OfficeMathDocument Package::Write()
                 ++it;
             }
         }
-        if (!removed.empty())
-            if (!ZipWriter::Compress(rels_name, Applied(rels_xml[rels_name], std::move(removed)),
-                                     changed[rels_name], result.error))
+        if (!removed.empty()) {
+            // Read again rather than kept: most are never changed.
+            std::string rels_xml;
+            if (!Part(rels_name, rels_xml, result.error)
+                || !ZipWriter::Compress(rels_name, Applied(rels_xml, std::move(removed)),
+                                        changed[rels_name], result.error))
                 return result;
+        }
         changed[story] = std::move(written);
     }
     // A part no relationship names any more goes, with its own relationships.
