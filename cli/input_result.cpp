@@ -3,6 +3,8 @@
 #include "document_formulas.h"
 #include "documents.h"
 #include "json_string.h"
+#include "unread_files.h"
+#include "utf8.h"
 
 namespace tamblix::cli {
 namespace {
@@ -49,6 +51,8 @@ std::string JsonFormula(const std::optional<std::string>& file, std::size_t numb
     if (formula.error.empty()) {
         line += ",\"latex\":";
         AppendJsonString(line, formula.latex);
+        if (formula.empty)
+            line += ",\"empty\":true";
     } else {
         line += ",\"error\":";
         AppendJsonString(line, formula.error);
@@ -71,14 +75,50 @@ InputResult TextResult(const std::optional<std::string>& file, std::string_view 
     return result;
 }
 
+// UTF-16 text with its byte order mark as UTF-8, the mark dropped.
+std::string Utf16ToUtf8(std::string_view bytes)
+{
+    const bool big_endian = bytes[0] == '\xFE';
+    const auto unit = [&](std::size_t at) {
+        const auto a = static_cast<unsigned char>(bytes[at]);
+        const auto b = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(big_endian ? (a << 8) | b : (b << 8) | a);
+    };
+    std::string out;
+    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+        char32_t code = unit(at);
+        if (code >= 0xD800 && code <= 0xDBFF && at + 3 < bytes.size()) {
+            const char32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
 } // namespace
 
 InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
                          WrapMode mode, Format format)
 {
     DocumentFormulas document = documents::ConvertDocument(bytes, mode);
-    if (document.kind == ContainerKind::NotRecognised)
+    if (document.kind == ContainerKind::NotRecognised) {
+        if (document.seems != documents::UnreadKind::Text) {
+            // Nothing on standard output: garbage there would pass for a formula.
+            InputResult refused;
+            refused.unreadable = true;
+            refused.problems.push_back("cannot read " + Described(file) + ": it seems to be "
+                                       + documents::UnreadKindName(document.seems)
+                                       + ", neither text nor a document or equation");
+            return refused;
+        }
+        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+            return TextResult(file, Utf16ToUtf8(bytes), mode, format);
         return TextResult(file, bytes, mode, format);
+    }
 
     InputResult result;
     bool anyConverted = false;
@@ -94,6 +134,9 @@ InputResult ConvertInput(const std::optional<std::string>& file, std::string_vie
         }
         if (format == Format::Jsonl)
             result.pieces.push_back(JsonFormula(file, number, formula));
+        else if (formula.empty)
+            result.pieces.push_back("% formula " + std::to_string(number)
+                                    + ": empty (a blank equation object)");
         else if (formula.error.empty())
             result.pieces.push_back(std::move(formula.latex));
     }

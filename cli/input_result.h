@@ -23,9 +23,9 @@ struct InputResult {
     bool someFormulasFailed = false; // the rest of its formulas are in pieces
 };
 
-// file is the name as given, nullopt for standard input. Text (anything
-// that is no document or equation) is converted as a whole; a document
-// gives its formulas in order.
+// file is the name as given, nullopt for standard input. Text (UTF-8, or
+// UTF-16 with its byte order mark) is converted as a whole; a document gives
+// its formulas in order; anything else is refused, naming what it seems to be.
 InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
                          WrapMode mode, Format format);
 

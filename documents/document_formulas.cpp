@@ -8,7 +8,10 @@ namespace tamblix::documents {
 
 DocumentFormulas ConvertDocument(std::string_view file, WrapMode mode, const Progress& progress)
 {
-    return ConvertFound(FindEquations(file), mode, progress);
+    DocumentFormulas result = ConvertFound(FindEquations(file), mode, progress);
+    if (result.kind == ContainerKind::NotRecognised)
+        result.seems = GuessUnread(file);
+    return result;
 }
 
 DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progress)
@@ -41,7 +44,9 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
         } else {
             const mtef::Translation translation = mtef::MtefToLatex(equation.mtef);
             formula.mtef_version = translation.version;
-            if (!translation.ok()) {
+            if (translation.empty) {
+                formula.empty = true;
+            } else if (!translation.ok()) {
                 formula.error = translation.error;
             } else {
                 formula.latex = ConvertFormula(translation.latex, wrap);

@@ -1,6 +1,6 @@
 // What the readers of files find: the equations a file holds, in document
-// order, each as its raw MathType data or as Word's own (Office Math) XML.
-// Shared by every reader.
+// order (a presentation's slide by slide, each in reading order), each as its
+// raw MathType data or as Word's own (Office Math) XML. Shared by every reader.
 #pragma once
 
 #include <string>
@@ -15,6 +15,7 @@ enum class ContainerKind {
     MathTypeWmf,    // MathType's WMF file
     Docx,           // Word 2007 and later
     Doc,            // Word 97-2003
+    Pptx,           // PowerPoint 2007 and later
     Rtf,
 };
 

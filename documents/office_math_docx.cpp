@@ -3,7 +3,7 @@
 #include "equation_paragraph.h"
 #include "office_math.h"
 #include "omml_writer.h"
-#include "package_names.h"
+#include "package_relationships.h"
 #include "reader.h"
 #include "readers.h"
 #include "xml_scan.h"
@@ -44,10 +44,6 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-bool IsEquationClass(std::string_view prog_id)
-{
-    return Lower(prog_id.substr(0, 9)) == "equation." && prog_id.size() > 9;
-}
 
 // A byte range of a part and what goes there instead.
 struct Edit {
@@ -74,7 +70,7 @@ std::string Applied(std::string_view text, std::vector<Edit> edits)
     return out;
 }
 
-struct Relationship {
+struct PartLink {
     std::string id;
     std::string type;   // the last segment of its type: "oleObject", "image"
     std::string target; // a part name, when internal
@@ -84,7 +80,7 @@ struct Relationship {
 };
 
 bool ReadRelationships(std::string_view source, std::string_view xml,
-                       std::vector<Relationship>& out)
+                       std::vector<PartLink>& out)
 {
     XmlScanner scanner(xml);
     std::size_t start = 0;
@@ -98,7 +94,7 @@ bool ReadRelationships(std::string_view source, std::string_view xml,
             continue;
         if (token.kind == XmlToken::Start) {
             start = scanner.tag_begin();
-            Relationship relationship;
+            PartLink relationship;
             const XmlAttribute* id = token.Find({}, "Id");
             const XmlAttribute* target = token.Find({}, "Target");
             const XmlAttribute* type = token.Find({}, "Type");
@@ -119,7 +115,7 @@ bool ReadRelationships(std::string_view source, std::string_view xml,
     }
 }
 
-bool TypeIs(const Relationship& relationship, std::string_view kind)
+bool KindIs(const PartLink& relationship, std::string_view kind)
 {
     return relationship.type == kind;
 }
@@ -138,10 +134,10 @@ class Package;
 // becomes their Office Math.
 class StoryWriter {
 public:
-    StoryWriter(Package& package, std::string part, const std::vector<Relationship>& rels)
+    StoryWriter(Package& package, std::string part, const std::vector<PartLink>& rels)
         : package_(package), part_(std::move(part))
     {
-        for (const Relationship& relationship : rels)
+        for (const PartLink& relationship : rels)
             relationships_.emplace(relationship.id, &relationship);
     }
     // The part written back, deflated as it is written (changed stays false
@@ -206,7 +202,7 @@ private:
 
     Package& package_;
     std::string part_;
-    std::map<std::string, const Relationship*, std::less<>> relationships_; // by id
+    std::map<std::string, const PartLink*, std::less<>> relationships_; // by id
     std::vector<Run> runs_;
     std::vector<Paragraph> paragraphs_;
     std::vector<Alternative> alternatives_;
@@ -293,7 +289,7 @@ void StoryWriter::OnObject(const XmlToken& token, std::string_view prog_id)
     object.where = part_ + ", equation object " + std::to_string(objects_seen_);
     object.again = again;
     const auto found = id != nullptr ? relationships_.find(id->value) : relationships_.end();
-    const Relationship* relationship = found != relationships_.end() ? found->second : nullptr;
+    const PartLink* relationship = found != relationships_.end() ? found->second : nullptr;
     if (relationship == nullptr) {
         object.error = "its relationship is missing";
     } else if (relationship->external) {
@@ -514,7 +510,7 @@ OfficeMathDocument Package::Write()
         return result;
     }
     // Every part's relationships.
-    std::map<std::string, std::vector<Relationship>> rels; // by .rels part
+    std::map<std::string, std::vector<PartLink>> rels; // by .rels part
     for (const ZipArchive::Entry& entry : zip_.entries()) {
         if (!entry.name.ends_with(".rels"))
             continue;
@@ -533,8 +529,8 @@ OfficeMathDocument Package::Write()
         }
     }
     std::string main;
-    for (const Relationship& r : rels["_rels/.rels"]) {
-        if (TypeIs(r, "officeDocument") && !r.external && main.empty())
+    for (const PartLink& r : rels["_rels/.rels"]) {
+        if (KindIs(r, "officeDocument") && !r.external && main.empty())
             main = r.target;
     }
     if (main.empty() || zip_.Find(main) == nullptr) {
@@ -542,9 +538,9 @@ OfficeMathDocument Package::Write()
         return result;
     }
     std::vector<std::string> stories{main};
-    for (const Relationship& r : rels[RelationshipsPartOf(main)]) {
+    for (const PartLink& r : rels[RelationshipsPartOf(main)]) {
         for (const std::string_view kind : {"footnotes", "endnotes", "header", "footer"}) {
-            if (TypeIs(r, kind) && !r.external
+            if (KindIs(r, kind) && !r.external
                 && std::find(stories.begin(), stories.end(), r.target) == stories.end())
                 stories.push_back(r.target);
         }
@@ -596,7 +592,7 @@ OfficeMathDocument Package::Write()
     for (const std::string& part : maybe_orphans) {
         bool used = false;
         for (const auto& [name, list] : rels) {
-            for (const Relationship& r : list)
+            for (const PartLink& r : list)
                 used = used || (!r.external && r.target == part);
         }
         if (!used && zip_.Find(part) != nullptr) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,6 +34,12 @@ enum Typeface : std::uint16_t {
     fnExpand = 22,
     fnMarker = 23,
     fnSpace = 24,
+};
+
+// A style's character style, as the equation defines it (bits).
+enum CharStyle : std::uint8_t {
+    csBold = 1,
+    csItalic = 2,
 };
 
 struct Node;
@@ -106,6 +113,11 @@ struct Equation {
     int platform = 0; // 0 Macintosh, 1 Windows
     // The top level: usually one Line or one Pile.
     std::vector<Node> objects;
+    // The character style (CharStyle bits) of each style the equation
+    // defines, by typeface: a numbered style (fnUser1 ...) as its preferences
+    // define it, or an explicit one (0x10000 - n for the nth font style
+    // definition). A style it does not define is absent.
+    std::map<std::uint16_t, std::uint8_t> char_styles;
 };
 
 // What a reader gives: the equation, or an error saying what is wrong and
@@ -113,6 +125,8 @@ struct Equation {
 struct Parsed {
     Equation equation;
     std::string error;
+    // Read whole but holding nothing: MathType's default object, nothing typed.
+    bool blank = false;
 };
 
 // Readers never recurse deeper than this, whatever the input claims.

@@ -10,6 +10,11 @@ Translation MtefToLatex(std::string_view mtef)
     Translation result;
     Parsed parsed = ReadMtef(mtef);
     result.version = parsed.equation.version;
+    if (parsed.blank) {
+        result.error = "the equation is empty";
+        result.empty = true;
+        return result;
+    }
     if (!parsed.error.empty()) {
         result.error = std::move(parsed.error);
         return result;
@@ -19,6 +24,7 @@ Translation MtefToLatex(std::string_view mtef)
     if (result.latex.find_first_not_of(" {}") == std::string::npos) {
         result.latex.clear();
         result.error = "the equation is empty";
+        result.empty = true;
     }
     return result;
 }
@@ -35,8 +41,10 @@ Parsed ReadMtef(std::string_view mtef)
         Parsed parsed = ReadMtefOld(mtef);
         if (!parsed.error.empty())
             parsed.equation.objects.clear();
-        else if (parsed.equation.objects.empty())
+        else if (parsed.equation.objects.empty()) {
             parsed.error = "the equation holds no line or pile";
+            parsed.blank = true;
+        }
         return parsed;
     }
     Parsed unknown;

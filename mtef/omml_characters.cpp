@@ -137,10 +137,24 @@ std::u32string Characters(const Char& c)
     return std::u32string(1, code);
 }
 
-RunStyle StyleOf(const Char& c)
+RunStyle StyleOf(const Char& c, const std::map<std::uint16_t, std::uint8_t>& char_styles)
 {
     if (c.typeface == fnText || (latex::NeedsText(c.code) && c.embellishments.empty()))
         return RunStyle::Text;
+    if (c.typeface == fnUser1 || c.typeface == fnUser2 || c.typeface >= 0x8000) {
+        if (const auto found = char_styles.find(c.typeface); found != char_styles.end()) {
+            switch (found->second & (csBold | csItalic)) {
+            case csBold:
+                return RunStyle::Bold;
+            case csItalic:
+                return RunStyle::Italic;
+            case csBold | csItalic:
+                return RunStyle::BoldItalic;
+            default:
+                return IsAsciiLetter(c.code) ? RunStyle::Upright : RunStyle::Math;
+            }
+        }
+    }
     if (c.typeface == fnVector)
         return RunStyle::Bold;
     if (c.typeface == fnFunction && IsAsciiLetter(c.code))

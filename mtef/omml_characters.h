@@ -4,15 +4,19 @@
 
 #include "equation.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 namespace tamblix::mtef::omml {
 
 enum class RunStyle {
-    Math,    // Word's default: letters italic, the rest upright
-    Upright, // function names, upright letters (m:sty p)
-    Bold,    // MathType's vector style (m:sty b)
-    Text,    // normal text (m:nor)
+    Math,       // Word's default: letters italic, the rest upright
+    Upright,    // function names, upright letters (m:sty p)
+    Bold,       // MathType's vector style (m:sty b)
+    Italic,     // a user style defined italic (m:sty i)
+    BoldItalic, // ... bold and italic (m:sty bi)
+    Text,       // normal text (m:nor)
 };
 
 // The character's Unicode text: empty for what shows nothing (alignment
@@ -20,6 +24,8 @@ enum class RunStyle {
 // space.
 std::u32string Characters(const Char& c);
 
-RunStyle StyleOf(const Char& c);
+// char_styles: the equation's own style definitions (Equation::char_styles),
+// which decide for its user styles.
+RunStyle StyleOf(const Char& c, const std::map<std::uint16_t, std::uint8_t>& char_styles);
 
 } // namespace tamblix::mtef::omml

@@ -128,6 +128,12 @@ std::string Run(std::u32string_view text, RunStyle style)
     case RunStyle::Bold:
         properties = "<m:rPr><m:sty m:val=\"b\"/></m:rPr>";
         break;
+    case RunStyle::Italic:
+        properties = "<m:rPr><m:sty m:val=\"i\"/></m:rPr>";
+        break;
+    case RunStyle::BoldItalic:
+        properties = "<m:rPr><m:sty m:val=\"bi\"/></m:rPr>";
+        break;
     case RunStyle::Math:
         break;
     }
@@ -149,6 +155,10 @@ struct Piece {
 
 class Writer {
 public:
+    explicit Writer(const std::map<std::uint16_t, std::uint8_t>& char_styles)
+        : char_styles_(char_styles)
+    {
+    }
     std::string Line(const mtef::Line& line, bool align_at_relation = false);
     std::string Node(const mtef::Node& node);
     std::string Pile(const mtef::Pile& pile, bool top_level);
@@ -168,6 +178,7 @@ private:
     std::string Scripts(const mtef::Template& tmpl, const std::string& base);
     void AddChar(const Char& c, std::vector<Piece>& pieces, bool& after_digit);
 
+    const std::map<std::uint16_t, std::uint8_t>& char_styles_;
     int depth_ = 0;
 };
 
@@ -323,7 +334,7 @@ void Writer::AddChar(const Char& c, std::vector<Piece>& pieces, bool& after_digi
         after_digit = false;
         return;
     }
-    const RunStyle style = omml::StyleOf(c);
+    const RunStyle style = omml::StyleOf(c, char_styles_);
     if (!c.embellishments.empty()) {
         std::string xml = Run(text, style);
         for (const std::uint8_t embellishment : c.embellishments)
@@ -542,6 +553,15 @@ std::u32string IntegralSign(std::uint16_t variation)
     return std::u32string(1, static_cast<char32_t>((loop ? 0x222E : 0x222B) + (count - 1)));
 }
 
+std::string Labelled(const std::string& marked, const std::string& label, bool below)
+{
+    if (label.empty())
+        return marked;
+    const std::string_view name = below ? "limLow" : "limUpp";
+    return Element(
+        name, Pr(below ? "limLowPr" : "limUppPr") + Element("e", marked) + Element("lim", label));
+}
+
 std::string Writer::BigOperator(const mtef::Template& tmpl)
 {
     std::u32string sign;
@@ -576,6 +596,18 @@ std::string Writer::BigOperator(const mtef::Template& tmpl)
                     line = &node;
             }
             if (const mtef::Line* l = line ? std::get_if<mtef::Line>(&line->value) : nullptr) {
+                // More than one character: no n-ary operator holds it, so
+                // the line with its limits over and under, then the operand.
+                if (l->items.size() > 1) {
+                    std::string xml = Slot(tmpl, 3);
+                    const std::string lower = Slot(tmpl, 1);
+                    const std::string upper = Slot(tmpl, 2);
+                    if (!lower.empty())
+                        xml = Labelled(xml, lower, true);
+                    if (!upper.empty())
+                        xml = Labelled(xml, upper, false);
+                    return xml + Slot(tmpl, 0);
+                }
                 for (const mtef::Node& item : l->items) {
                     if (const Char* op = std::get_if<Char>(&item.value); op && sign.empty())
                         sign = omml::Characters(*op);
@@ -617,15 +649,6 @@ std::string GroupChar(char32_t mark, bool top, const std::string& main)
                       Value("chr", std::u32string(1, mark)) + Value("pos", top ? "top" : "bot")
                           + Value("vertJc", top ? "bot" : "top"))
                        + Element("e", main));
-}
-
-std::string Labelled(const std::string& marked, const std::string& label, bool below)
-{
-    if (label.empty())
-        return marked;
-    const std::string_view name = below ? "limLow" : "limUpp";
-    return Element(
-        name, Pr(below ? "limLowPr" : "limUppPr") + Element("e", marked) + Element("lim", label));
 }
 
 std::string Writer::Arrow(const mtef::Template& tmpl)
@@ -841,7 +864,7 @@ std::string Writer::Template(const mtef::Template& tmpl)
 
 std::string WriteOfficeMath(const Equation& equation, const OfficeMathOptions& options)
 {
-    Writer writer;
+    Writer writer(equation.char_styles);
     std::string body;
     for (const mtef::Node& node : equation.objects) {
         if (const mtef::Pile* pile = std::get_if<mtef::Pile>(&node.value))

@@ -315,7 +315,7 @@ Shown ReadPackage(std::string_view name, const Entries& entries, std::uint32_t m
 TEST(Files, EachKindShowsWhatTheWindowsShow)
 {
     for (const auto& [name, bytes] : tamblix::web::testing::SampleFiles()) {
-        if (name.ends_with(".docx"))
+        if (name.ends_with(".docx") || name.ends_with(".pptx"))
             continue;
         for (const ModeCase& mode :
              {ModeCase{"Equation", 0, WrapMode::wmEquation},
@@ -353,6 +353,22 @@ TEST(Files, AWordDocumentsPartsByNameShowWhatItsZipShows)
         (std::set<std::string>{"word/embeddings/oleObject1.bin", "word/embeddings/oleObject2.bin",
                                "word/embeddings/oleObject3.bin", "word/embeddings/oleObject4.bin",
                                "word/embeddings/oleObject5.bin"}));
+}
+
+TEST(Files, APresentationsPartsByNameShowWhatItsZipShows)
+{
+    const auto entries = tamblix::web::testing::PptxEntries();
+    const std::string zip = tamblix::documents::testing::BuildZip(entries);
+    const Shown shown = ReadPackage("slides.pptx", entries, 0);
+    EXPECT_EQ(shown, Native("slides.pptx", zip, WrapMode::wmEquation));
+    ASSERT_TRUE(shown.result);
+    // Slide by slide, each top to bottom.
+    const std::size_t first = shown.result->find("F = ma");
+    const std::size_t second = shown.result->find("W = Fs");
+    const std::size_t third = shown.result->find("p = mv");
+    EXPECT_LT(first, second) << *shown.result;
+    EXPECT_LT(second, third) << *shown.result;
+    EXPECT_NE(third, std::string::npos) << *shown.result;
 }
 
 TEST(Files, APartThePageCouldNotUnpackIsThatFormulasFault)
