@@ -44,7 +44,6 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-
 // A byte range of a part and what goes there instead.
 struct Edit {
     std::size_t begin = 0;
@@ -79,8 +78,7 @@ struct PartLink {
     std::size_t end = 0;
 };
 
-bool ReadRelationships(std::string_view source, std::string_view xml,
-                       std::vector<PartLink>& out)
+bool ReadRelationships(std::string_view source, std::string_view xml, std::vector<PartLink>& out)
 {
     XmlScanner scanner(xml);
     std::size_t start = 0;
@@ -243,6 +241,12 @@ public:
     }
 
 private:
+    bool ReadAllRelationships(std::string& error);
+    std::vector<std::string> Stories();
+    bool WriteStory(const std::string& story, OfficeMathDocument& result);
+    std::set<std::string> Orphans();
+    bool DropContentTypes(const std::set<std::string>& dropped, std::string& error);
+
     bool Part(std::string_view name, std::string& out, std::string& error)
     {
         const ZipArchive::Entry* entry = zip_.Find(name);
@@ -255,6 +259,9 @@ private:
 
     std::string_view docx_;
     ZipArchive zip_;
+    std::map<std::string, std::vector<PartLink>> rels_;    // by .rels part
+    std::map<std::string, ZipWriter::Compressed> changed_; // part name -> new bytes, deflated
+    std::set<std::string> maybe_orphans_;                  // targets of relationships removed
 };
 
 void StoryWriter::Leave(std::vector<Object>& objects, const std::string& why)
@@ -395,7 +402,7 @@ bool StoryWriter::Write(std::string_view xml, ZipWriter::Compressed& out, bool& 
     XmlScanner scanner(xml);
     bool seen_root = false;
     int in_text = 0;
-    std::size_t skip_until = static_cast<std::size_t>(-1);
+    auto skip_until = static_cast<std::size_t>(-1);
     for (;;) {
         const XmlToken& token = scanner.Next();
         if (token.kind == XmlToken::Finished)
@@ -502,159 +509,186 @@ std::string Extension(std::string_view name)
     return Lower(name.substr(dot + 1));
 }
 
-OfficeMathDocument Package::Write()
+bool Package::ReadAllRelationships(std::string& error)
 {
-    OfficeMathDocument result;
-    if (!zip_.error().empty()) {
-        result.error = zip_.error();
-        return result;
-    }
-    // Every part's relationships.
-    std::map<std::string, std::vector<PartLink>> rels; // by .rels part
     for (const ZipArchive::Entry& entry : zip_.entries()) {
         if (!entry.name.ends_with(".rels"))
             continue;
-        std::string xml;
-        if (!Part(entry.name, xml, result.error))
-            return result;
         // "word/_rels/document.xml.rels" belongs to "word/document.xml".
         std::string source = entry.name.substr(0, entry.name.size() - 5);
         const std::size_t folder = source.rfind("_rels/");
         if (folder == std::string::npos)
             continue;
         source.erase(folder, 6);
-        if (!ReadRelationships(source, xml, rels[entry.name])) {
-            result.error = entry.name + ": malformed relationships";
-            return result;
+        std::string xml;
+        if (!Part(entry.name, xml, error))
+            return false;
+        if (!ReadRelationships(source, xml, rels_[entry.name])) {
+            error = entry.name + ": malformed relationships";
+            return false;
         }
     }
+    return true;
+}
+
+// The main document, then its notes, headers and footers.
+std::vector<std::string> Package::Stories()
+{
     std::string main;
-    for (const PartLink& r : rels["_rels/.rels"]) {
+    for (const PartLink& r : rels_["_rels/.rels"]) {
         if (KindIs(r, "officeDocument") && !r.external && main.empty())
             main = r.target;
     }
-    if (main.empty() || zip_.Find(main) == nullptr) {
+    if (main.empty() || zip_.Find(main) == nullptr)
+        return {};
+    std::vector<std::string> stories{main};
+    for (const PartLink& r : rels_[RelationshipsPartOf(main)]) {
+        const bool story = KindIs(r, "footnotes") || KindIs(r, "endnotes") || KindIs(r, "header")
+            || KindIs(r, "footer");
+        if (story && !r.external
+            && std::find(stories.begin(), stories.end(), r.target) == stories.end())
+            stories.push_back(r.target);
+    }
+    return stories;
+}
+
+bool Package::WriteStory(const std::string& story, OfficeMathDocument& result)
+{
+    std::string xml;
+    if (!Part(story, xml, result.error))
+        return false;
+    const std::string rels_name = RelationshipsPartOf(story);
+    StoryWriter writer(*this, story, rels_[rels_name]);
+    ZipWriter::Compressed written;
+    bool part_changed = false;
+    if (!writer.Write(xml, written, part_changed, result.error))
+        return false;
+    result.replaced += writer.replaced;
+    for (std::string& why : writer.unreadable)
+        result.unreadable.push_back(std::move(why));
+    if (!part_changed)
+        return true;
+    xml = std::string();
+    // The relationships only the replaced objects used.
+    const std::set<std::string> unused = writer.UnusedIds();
+    std::vector<Edit> removed;
+    auto& list = rels_[rels_name];
+    const auto gone = std::remove_if(list.begin(), list.end(), [&](const PartLink& link) {
+        if (!unused.contains(link.id))
+            return false;
+        removed.push_back(Edit{link.begin, link.end, {}});
+        if (!link.external)
+            maybe_orphans_.insert(link.target);
+        return true;
+    });
+    list.erase(gone, list.end());
+    if (!removed.empty()) {
+        // Read again rather than kept: most are never changed.
+        std::string rels_xml;
+        if (!Part(rels_name, rels_xml, result.error)
+            || !ZipWriter::Compress(rels_name, Applied(rels_xml, std::move(removed)),
+                                    changed_[rels_name], result.error))
+            return false;
+    }
+    changed_[story] = std::move(written);
+    return true;
+}
+
+// The parts no relationship names any more, with their own relationships.
+std::set<std::string> Package::Orphans()
+{
+    std::set<std::string, std::less<>> named;
+    for (const auto& [name, list] : rels_) {
+        for (const PartLink& link : list) {
+            if (!link.external)
+                named.insert(link.target);
+        }
+    }
+    std::set<std::string> dropped;
+    for (const std::string& part : maybe_orphans_) {
+        if (named.contains(part) || zip_.Find(part) == nullptr)
+            continue;
+        dropped.insert(part);
+        if (zip_.Find(RelationshipsPartOf(part)) != nullptr)
+            dropped.insert(RelationshipsPartOf(part));
+    }
+    return dropped;
+}
+
+// [Content_Types].xml without the overrides of dropped parts and the
+// defaults of extensions no part has any more.
+bool Package::DropContentTypes(const std::set<std::string>& dropped, std::string& error)
+{
+    constexpr std::string_view kName = "[Content_Types].xml";
+    std::string types;
+    if (!Part(kName, types, error))
+        return false;
+    std::set<std::string, std::less<>> extensions_left;
+    for (const ZipArchive::Entry& entry : zip_.entries()) {
+        if (!dropped.contains(entry.name))
+            extensions_left.insert(Extension(entry.name));
+    }
+    std::set<std::string, std::less<>> dropped_names;
+    for (const std::string& part : dropped)
+        dropped_names.insert(Lower(part));
+    const auto drops = [&](const XmlToken& token) {
+        if (token.name.Is(kContentTypes, "Override")) {
+            const XmlAttribute* part = token.Find({}, "PartName");
+            return part != nullptr
+                && dropped_names.contains(Lower(
+                    std::string_view(part->value).substr(part->value.starts_with('/') ? 1 : 0)));
+        }
+        const XmlAttribute* extension = token.Find({}, "Extension");
+        return token.name.Is(kContentTypes, "Default") && extension != nullptr
+            && !extensions_left.contains(Lower(extension->value));
+    };
+    std::vector<Edit> edits;
+    XmlScanner scanner(types);
+    std::size_t start = 0;
+    bool drop = false;
+    for (const XmlToken* token = &scanner.Next(); token->kind != XmlToken::Finished;
+         token = &scanner.Next()) {
+        if (token->kind == XmlToken::Failed) {
+            error = std::string(kName) + ": " + scanner.error();
+            return false;
+        }
+        if (token->kind == XmlToken::Start) {
+            start = scanner.tag_begin();
+            drop = drops(*token);
+        } else if (token->kind == XmlToken::End && drop) {
+            edits.push_back(Edit{start, scanner.tag_end(), {}});
+            drop = false;
+        }
+    }
+    return edits.empty()
+        || ZipWriter::Compress(kName, Applied(types, std::move(edits)),
+                               changed_[std::string(kName)], error);
+}
+
+OfficeMathDocument Package::Write()
+{
+    OfficeMathDocument result;
+    result.error = zip_.error();
+    if (!result.ok() || !ReadAllRelationships(result.error))
+        return result;
+    const std::vector<std::string> stories = Stories();
+    if (stories.empty()) {
         result.error = "no Word document in the package";
         return result;
     }
-    std::vector<std::string> stories{main};
-    for (const PartLink& r : rels[RelationshipsPartOf(main)]) {
-        for (const std::string_view kind : {"footnotes", "endnotes", "header", "footer"}) {
-            if (KindIs(r, kind) && !r.external
-                && std::find(stories.begin(), stories.end(), r.target) == stories.end())
-                stories.push_back(r.target);
-        }
-    }
-    std::map<std::string, ZipWriter::Compressed> changed; // part name -> new bytes, deflated
-    std::set<std::string> maybe_orphans;
     for (const std::string& story : stories) {
-        std::string xml;
-        if (!Part(story, xml, result.error))
+        if (!WriteStory(story, result))
             return result;
-        const std::string rels_name = RelationshipsPartOf(story);
-        StoryWriter writer(*this, story, rels[rels_name]);
-        ZipWriter::Compressed written;
-        bool part_changed = false;
-        if (!writer.Write(xml, written, part_changed, result.error))
-            return result;
-        result.replaced += writer.replaced;
-        for (std::string& why : writer.unreadable)
-            result.unreadable.push_back(std::move(why));
-        if (!part_changed)
-            continue;
-        xml = std::string();
-        // The relationships only the replaced objects used.
-        const std::set<std::string> unused = writer.UnusedIds();
-        std::vector<Edit> removed;
-        auto& list = rels[rels_name];
-        for (auto it = list.begin(); it != list.end();) {
-            if (unused.count(it->id) != 0) {
-                removed.push_back(Edit{it->begin, it->end, {}});
-                if (!it->external)
-                    maybe_orphans.insert(it->target);
-                it = list.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (!removed.empty()) {
-            // Read again rather than kept: most are never changed.
-            std::string rels_xml;
-            if (!Part(rels_name, rels_xml, result.error)
-                || !ZipWriter::Compress(rels_name, Applied(rels_xml, std::move(removed)),
-                                        changed[rels_name], result.error))
-                return result;
-        }
-        changed[story] = std::move(written);
     }
-    // A part no relationship names any more goes, with its own relationships.
-    std::set<std::string> dropped;
-    for (const std::string& part : maybe_orphans) {
-        bool used = false;
-        for (const auto& [name, list] : rels) {
-            for (const PartLink& r : list)
-                used = used || (!r.external && r.target == part);
-        }
-        if (!used && zip_.Find(part) != nullptr) {
-            dropped.insert(part);
-            if (zip_.Find(RelationshipsPartOf(part)) != nullptr)
-                dropped.insert(RelationshipsPartOf(part));
-        }
-    }
-    if (!dropped.empty()) {
-        std::string types;
-        if (!Part("[Content_Types].xml", types, result.error))
-            return result;
-        std::set<std::string> extensions_left;
-        for (const ZipArchive::Entry& entry : zip_.entries()) {
-            if (dropped.count(entry.name) == 0)
-                extensions_left.insert(Extension(entry.name));
-        }
-        std::vector<Edit> edits;
-        XmlScanner scanner(types);
-        std::size_t start = 0;
-        bool drop = false;
-        for (;;) {
-            const XmlToken& token = scanner.Next();
-            if (token.kind == XmlToken::Finished)
-                break;
-            if (token.kind == XmlToken::Failed) {
-                result.error = "[Content_Types].xml: " + scanner.error();
-                return result;
-            }
-            if (token.kind == XmlToken::Start) {
-                start = scanner.tag_begin();
-                drop = false;
-                if (token.name.Is(kContentTypes, "Override")) {
-                    const XmlAttribute* part = token.Find({}, "PartName");
-                    if (part != nullptr) {
-                        const std::string name =
-                            Lower(std::string_view(part->value)
-                                      .substr(part->value.starts_with('/') ? 1 : 0));
-                        for (const std::string& gone : dropped)
-                            drop = drop || Lower(gone) == name;
-                    }
-                } else if (token.name.Is(kContentTypes, "Default")) {
-                    const XmlAttribute* extension = token.Find({}, "Extension");
-                    drop =
-                        extension != nullptr && extensions_left.count(Lower(extension->value)) == 0;
-                }
-            } else if (token.kind == XmlToken::End && drop) {
-                edits.push_back(Edit{start, scanner.tag_end(), {}});
-                drop = false;
-            }
-        }
-        if (!edits.empty())
-            if (!ZipWriter::Compress("[Content_Types].xml", Applied(types, std::move(edits)),
-                                     changed["[Content_Types].xml"], result.error))
-                return result;
-    }
+    const std::set<std::string> dropped = Orphans();
+    if (!dropped.empty() && !DropContentTypes(dropped, result.error))
+        return result;
     ZipWriter writer;
     for (const ZipArchive::Entry& entry : zip_.entries()) {
-        if (dropped.count(entry.name) != 0)
+        if (dropped.contains(entry.name))
             continue;
-        const auto change = changed.find(entry.name);
-        const bool ok = change == changed.end()
+        const auto change = changed_.find(entry.name);
+        const bool ok = change == changed_.end()
             ? writer.Copy(docx_, entry, result.error)
             : writer.Replace(docx_, entry, change->second, result.error);
         if (!ok)

@@ -36,9 +36,9 @@ constexpr std::uint16_t kDataDescriptor = 0x08; // sizes after the data: ours go
 } // namespace
 
 bool ZipWriter::ReadLocal(std::string_view source, const ZipArchive::Entry& entry, Header& header,
-                          std::size_t& data, std::string& error) const
+                          std::size_t& data, std::string& error)
 {
-    const std::size_t at = static_cast<std::size_t>(entry.local_header_offset);
+    const auto at = static_cast<std::size_t>(entry.local_header_offset);
     if (at > source.size() || source.size() - at < kLocalHeader
         || Get32(source, at) != 0x04034b50) {
         error = entry.name + ": no local header where the directory says";

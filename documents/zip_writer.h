@@ -60,8 +60,8 @@ private:
         std::uint64_t size = 0;
         std::string name;
     };
-    bool ReadLocal(std::string_view source, const ZipArchive::Entry& entry, Header& header,
-                   std::size_t& data, std::string& error) const;
+    static bool ReadLocal(std::string_view source, const ZipArchive::Entry& entry, Header& header,
+                          std::size_t& data, std::string& error);
     void Add(const Header& header, std::string_view data);
 
     std::string out_;

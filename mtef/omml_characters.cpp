@@ -134,7 +134,7 @@ std::u32string Characters(const Char& c)
         return out;
     if (code < 0x20 || code == 0x7F || !XmlChar(code))
         return {};
-    return std::u32string(1, code);
+    return {code};
 }
 
 RunStyle StyleOf(const Char& c, const std::map<std::uint16_t, std::uint8_t>& char_styles)

@@ -167,7 +167,7 @@ public:
 private:
     std::string Template(const mtef::Template& tmpl);
     std::string Slot(const mtef::Template& tmpl, std::size_t index);
-    const Char* SlotChar(const mtef::Template& tmpl, std::size_t index) const;
+    static const Char* SlotChar(const mtef::Template& tmpl, std::size_t index);
     std::string Fence(const mtef::Template& tmpl);
     std::string BigOperator(const mtef::Template& tmpl);
     std::string Limits(const mtef::Template& tmpl);
@@ -372,8 +372,7 @@ std::string Writer::Line(const mtef::Line& line, bool align_at_relation)
         pieces.push_back(Piece{false, RunStyle::Math, {}, scripts, false});
         pre_scripts = nullptr;
     };
-    for (std::size_t i = 0; i < line.items.size(); ++i) {
-        const mtef::Node& node = line.items[i];
+    for (const mtef::Node& node : line.items) {
         const bool closes_pre = pre_scripts != nullptr && pieces.size() > pre_at;
         if (closes_pre)
             close_pre();
@@ -490,7 +489,7 @@ std::string Writer::Slot(const mtef::Template& tmpl, std::size_t index)
     return {};
 }
 
-const Char* Writer::SlotChar(const mtef::Template& tmpl, std::size_t index) const
+const Char* Writer::SlotChar(const mtef::Template& tmpl, std::size_t index)
 {
     std::size_t seen = 0;
     for (const mtef::Node& node : tmpl.slots) {
@@ -550,7 +549,7 @@ std::u32string IntegralSign(std::uint16_t variation)
 {
     const int count = std::max(variation & 3, 1);
     const bool loop = (variation & 0x0C) != 0;
-    return std::u32string(1, static_cast<char32_t>((loop ? 0x222E : 0x222B) + (count - 1)));
+    return {static_cast<char32_t>((loop ? 0x222E : 0x222B) + (count - 1))};
 }
 
 std::string Labelled(const std::string& marked, const std::string& label, bool below)
@@ -595,7 +594,8 @@ std::string Writer::BigOperator(const mtef::Template& tmpl)
                 if (!std::holds_alternative<Char>(node.value) && seen++ == 3)
                     line = &node;
             }
-            if (const mtef::Line* l = line ? std::get_if<mtef::Line>(&line->value) : nullptr) {
+            if (const mtef::Line* l =
+                    line != nullptr ? std::get_if<mtef::Line>(&line->value) : nullptr) {
                 // More than one character: no n-ary operator holds it, so
                 // the line with its limits over and under, then the operand.
                 if (l->items.size() > 1) {
@@ -609,7 +609,8 @@ std::string Writer::BigOperator(const mtef::Template& tmpl)
                     return xml + Slot(tmpl, 0);
                 }
                 for (const mtef::Node& item : l->items) {
-                    if (const Char* op = std::get_if<Char>(&item.value); op && sign.empty())
+                    if (const Char* op = std::get_if<Char>(&item.value);
+                        op != nullptr && sign.empty())
                         sign = omml::Characters(*op);
                 }
             }
