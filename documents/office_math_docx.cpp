@@ -179,6 +179,10 @@ private:
         bool later_branch = false; // past the first branch: its objects are seen again
     };
 
+    void OnRoot(std::string_view tag);
+    bool OnStart(const XmlToken& token, std::size_t begin, std::size_t end);
+    void OnText(const std::string& text);
+    bool OnEnd(const XmlName& name, std::size_t end);
     void OnObject(const XmlToken& token, std::string_view prog_id);
     void EndRun(std::size_t end);
     void EndParagraph();
@@ -188,6 +192,7 @@ private:
     bool Flush();
 
     std::string_view xml_;
+    int in_text_ = 0;
     std::size_t copied_ = 0;
     std::size_t root_end_ = 0;
     bool declare_math_ = false;
@@ -395,109 +400,115 @@ bool StoryWriter::Flush()
     return ok;
 }
 
+void StoryWriter::OnText(const std::string& text)
+{
+    if (in_text_ == 0 || paragraphs_.empty())
+        return;
+    paragraphs_.back().notes.AddText(text);
+    if (!runs_.empty())
+        runs_.back().other = true;
+}
+
+void StoryWriter::OnRoot(std::string_view tag)
+{
+    const std::size_t m = tag.find("xmlns:m=");
+    if (m == std::string_view::npos)
+        declare_math_ = true;
+    else
+        math_ok_ = tag.substr(m + 9).starts_with(kOfficeMathNamespace);
+    const std::size_t w = tag.find("xmlns:w=");
+    math_ok_ = math_ok_ && w != std::string_view::npos && tag.substr(w + 9).starts_with(kW);
+}
+
+// Whether the element's content is to be passed over (Word's own equations).
+bool StoryWriter::OnStart(const XmlToken& token, std::size_t begin, std::size_t end)
+{
+    if (root_end_ == 0) {
+        root_end_ = end;
+        OnRoot(xml_.substr(begin, end - begin));
+    }
+    for (const XmlAttribute& attribute : token.attributes) {
+        if (attribute.name.ns != kR && attribute.name.ns != kRStrict)
+            continue;
+        ++references_[attribute.value].all;
+        if (!runs_.empty())
+            runs_.back().ids.push_back(attribute.value);
+    }
+    const XmlName& name = token.name;
+    if (IsW(name, "p")) {
+        paragraphs_.emplace_back();
+    } else if (IsW(name, "r")) {
+        runs_.push_back(Run{begin, {}, false, {}});
+    } else if (IsW(name, "t")) {
+        ++in_text_;
+    } else if (IsOfficeMath(name) || IsOfficeMath(name, "oMathPara")) {
+        if (!paragraphs_.empty() && IsOfficeMath(name))
+            paragraphs_.back().notes.other_content = true;
+        return !token.empty_element;
+    } else if (name.Is(kO, "OLEObject")) {
+        const XmlAttribute* prog_id = token.Find({}, "ProgID");
+        OnObject(token, prog_id != nullptr ? prog_id->value : "");
+    } else if (IsW(name, "objectEmbed")) {
+        const XmlAttribute* prog_id = token.Find(kW, "progId");
+        OnObject(token, prog_id != nullptr ? prog_id->value : "");
+    } else if (name.Is(kMc, "AlternateContent")) {
+        alternatives_.push_back({begin, false});
+    }
+    return false;
+}
+
+bool StoryWriter::OnEnd(const XmlName& name, std::size_t end)
+{
+    if (IsW(name, "p") && !paragraphs_.empty()) {
+        EndParagraph();
+        return Flush();
+    }
+    if (IsW(name, "r") && !runs_.empty())
+        EndRun(end);
+    else if (IsW(name, "t"))
+        in_text_ = std::max(0, in_text_ - 1);
+    else if (name.Is(kMc, "AlternateContent") && !alternatives_.empty())
+        alternatives_.pop_back();
+    else if ((name.Is(kMc, "Fallback") || name.Is(kMc, "Choice")) && !alternatives_.empty())
+        alternatives_.back().later_branch = true;
+    return true;
+}
+
 bool StoryWriter::Write(std::string_view xml, ZipWriter::Compressed& out, bool& changed,
                         std::string& error)
 {
     xml_ = xml;
     XmlScanner scanner(xml);
-    bool seen_root = false;
-    int in_text = 0;
-    auto skip_until = static_cast<std::size_t>(-1);
-    for (;;) {
-        const XmlToken& token = scanner.Next();
-        if (token.kind == XmlToken::Finished)
-            break;
-        if (token.kind == XmlToken::Failed) {
+    constexpr auto kNotSkipping = static_cast<std::size_t>(-1);
+    std::size_t skip_until = kNotSkipping;
+    bool compressed = true;
+    for (const XmlToken* token = &scanner.Next(); token->kind != XmlToken::Finished && compressed;
+         token = &scanner.Next()) {
+        if (token->kind == XmlToken::Failed) {
             error = part_ + ": " + scanner.error();
             return false;
         }
         const std::size_t depth = scanner.depth();
-        if (skip_until != static_cast<std::size_t>(-1)) {
-            if (token.kind == XmlToken::End && depth <= skip_until)
-                skip_until = static_cast<std::size_t>(-1);
-            continue;
-        }
-        const XmlName& name = token.name;
-        if (token.kind == XmlToken::Text) {
-            if (in_text > 0 && !paragraphs_.empty()) {
-                paragraphs_.back().notes.AddText(token.text);
-                if (!runs_.empty())
-                    runs_.back().other = true;
-            }
-            continue;
-        }
-        if (token.kind == XmlToken::Start) {
-            if (!seen_root) {
-                seen_root = true;
-                root_end_ = scanner.tag_end();
-                const std::string_view tag =
-                    xml.substr(scanner.tag_begin(), root_end_ - scanner.tag_begin());
-                const std::size_t m = tag.find("xmlns:m=");
-                if (m == std::string_view::npos)
-                    declare_math_ = true;
-                else
-                    math_ok_ = tag.substr(m + 9).starts_with(kOfficeMathNamespace);
-                const std::size_t w = tag.find("xmlns:w=");
-                math_ok_ =
-                    math_ok_ && w != std::string_view::npos && tag.substr(w + 9).starts_with(kW);
-            }
-            for (const XmlAttribute& attribute : token.attributes) {
-                if (attribute.name.ns != kR && attribute.name.ns != kRStrict)
-                    continue;
-                ++references_[attribute.value].all;
-                if (!runs_.empty())
-                    runs_.back().ids.push_back(attribute.value);
-            }
-            if (IsW(name, "p")) {
-                paragraphs_.emplace_back();
-            } else if (IsW(name, "r")) {
-                runs_.push_back(Run{scanner.tag_begin(), {}, false, {}});
-            } else if (IsW(name, "t")) {
-                ++in_text;
-            } else if (IsOfficeMath(name) || IsOfficeMath(name, "oMathPara")) {
-                // Word's own equation: left as it is.
-                if (!paragraphs_.empty() && IsOfficeMath(name))
-                    paragraphs_.back().notes.other_content = true;
-                if (!token.empty_element)
-                    skip_until = depth - 1;
-            } else if (name.Is(kO, "OLEObject")) {
-                const XmlAttribute* prog_id = token.Find({}, "ProgID");
-                OnObject(token, prog_id != nullptr ? prog_id->value : "");
-            } else if (IsW(name, "objectEmbed")) {
-                const XmlAttribute* prog_id = token.Find(kW, "progId");
-                OnObject(token, prog_id != nullptr ? prog_id->value : "");
-            } else if (name.Is(kMc, "AlternateContent")) {
-                alternatives_.push_back({scanner.tag_begin(), false});
-            }
-            continue;
-        }
-        // End
-        if (IsW(name, "p") && !paragraphs_.empty()) {
-            EndParagraph();
-            if (!Flush()) {
-                error = part_ + ": could not be compressed";
-                return false;
-            }
-        } else if (IsW(name, "r") && !runs_.empty()) {
-            EndRun(scanner.tag_end());
-        } else if (IsW(name, "t")) {
-            in_text = std::max(0, in_text - 1);
-        } else if (name.Is(kMc, "AlternateContent") && !alternatives_.empty()) {
-            alternatives_.pop_back();
-        } else if ((name.Is(kMc, "Fallback") || name.Is(kMc, "Choice")) && !alternatives_.empty()) {
-            alternatives_.back().later_branch = true;
+        if (skip_until != kNotSkipping) {
+            // Inside Word's own equation: only its end matters.
+            if (token->kind == XmlToken::End && depth <= skip_until)
+                skip_until = kNotSkipping;
+        } else if (token->kind == XmlToken::Text) {
+            OnText(token->text);
+        } else if (token->kind == XmlToken::Start) {
+            if (OnStart(*token, scanner.tag_begin(), scanner.tag_end()))
+                skip_until = depth - 1;
+        } else {
+            compressed = OnEnd(token->name, scanner.tag_end());
         }
     }
-    if (!Flush()) {
-        error = part_ + ": could not be compressed";
-        return false;
+    if (compressed && Flush()) {
+        changed = out_ != nullptr;
+        if (!changed || (out_->Add(xml.substr(copied_)) && out_->Finish(out)))
+            return true;
     }
-    changed = out_ != nullptr;
-    if (changed && !(out_->Add(xml.substr(copied_)) && out_->Finish(out))) {
-        error = part_ + ": could not be compressed";
-        return false;
-    }
-    return true;
+    error = part_ + ": could not be compressed";
+    return false;
 }
 
 std::string Extension(std::string_view name)

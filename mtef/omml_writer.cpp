@@ -352,6 +352,9 @@ void Writer::AddChar(const Char& c, std::vector<Piece>& pieces, bool& after_digi
     after_digit = digit || (after_digit && c.code == U'.');
 }
 
+// Scripts take the item before them, pre-scripts the item after: one pass
+// that keeps both in step.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 std::string Writer::Line(const mtef::Line& line, bool align_at_relation)
 {
     if (depth_ >= kMaxDepth)
@@ -561,63 +564,56 @@ std::string Labelled(const std::string& marked, const std::string& label, bool b
         name, Pr(below ? "limLowPr" : "limUppPr") + Element("e", marked) + Element("lim", label));
 }
 
-std::string Writer::BigOperator(const mtef::Template& tmpl)
+// The operator line MathType and Equation Editor also write after the
+// limits, when the template carries no character; nullptr when absent.
+const mtef::Line* OperatorLine(const mtef::Template& tmpl)
 {
-    std::u32string sign;
+    std::size_t seen = 0;
+    for (const mtef::Node& node : tmpl.slots) {
+        if (!std::holds_alternative<Char>(node.value) && seen++ == 3)
+            return std::get_if<mtef::Line>(&node.value);
+    }
+    return nullptr;
+}
+
+std::u32string FixedSign(const mtef::Template& tmpl)
+{
     switch (tmpl.selector) {
     case tmINTEG:
-        sign = IntegralSign(tmpl.variation);
-        break;
+        return IntegralSign(tmpl.variation);
     case tmSUM:
-        sign = U"\u2211";
-        break;
+        return U"\u2211";
     case tmPROD:
-        sign = U"\u220F";
-        break;
+        return U"\u220F";
     case tmCOPROD:
-        sign = U"\u2210";
-        break;
+        return U"\u2210";
     case tmUNION:
-        sign = U"\u22C3";
-        break;
+        return U"\u22C3";
     case tmINTER:
-        sign = U"\u22C2";
-        break;
+        return U"\u22C2";
     default:
-        if (const Char* c = SlotChar(tmpl, 0)) {
-            sign = omml::Characters(*c);
-        } else {
-            // The operator written as a line after the limits.
-            const mtef::Node* line = nullptr;
-            std::size_t seen = 0;
-            for (const mtef::Node& node : tmpl.slots) {
-                if (!std::holds_alternative<Char>(node.value) && seen++ == 3)
-                    line = &node;
-            }
-            if (const mtef::Line* l =
-                    line != nullptr ? std::get_if<mtef::Line>(&line->value) : nullptr) {
-                // More than one character: no n-ary operator holds it, so
-                // the line with its limits over and under, then the operand.
-                if (l->items.size() > 1) {
-                    std::string xml = Slot(tmpl, 3);
-                    const std::string lower = Slot(tmpl, 1);
-                    const std::string upper = Slot(tmpl, 2);
-                    if (!lower.empty())
-                        xml = Labelled(xml, lower, true);
-                    if (!upper.empty())
-                        xml = Labelled(xml, upper, false);
-                    return xml + Slot(tmpl, 0);
-                }
-                for (const mtef::Node& item : l->items) {
-                    if (const Char* op = std::get_if<Char>(&item.value);
-                        op != nullptr && sign.empty())
-                        sign = omml::Characters(*op);
-                }
-            }
-            if (sign.empty())
-                sign = tmpl.selector == tmINTOP ? U"\u222B" : U"\u2211";
-        }
+        return {};
     }
+}
+
+std::string Writer::BigOperator(const mtef::Template& tmpl)
+{
+    std::u32string sign = FixedSign(tmpl);
+    const mtef::Line* line = OperatorLine(tmpl);
+    if (const Char* c = SlotChar(tmpl, 0); sign.empty() && c != nullptr) {
+        sign = omml::Characters(*c);
+    } else if (sign.empty() && line != nullptr && line->items.size() > 1) {
+        // No n-ary operator holds several characters: the line with its
+        // limits over and under, then the operand.
+        std::string xml = Slot(tmpl, 3);
+        xml = Labelled(xml, Slot(tmpl, 1), true);
+        return Labelled(xml, Slot(tmpl, 2), false) + Slot(tmpl, 0);
+    } else if (sign.empty() && line != nullptr && !line->items.empty()) {
+        if (const Char* op = std::get_if<Char>(&line->items.front().value))
+            sign = omml::Characters(*op);
+    }
+    if (sign.empty())
+        sign = tmpl.selector == tmINTOP ? U"\u222B" : U"\u2211";
     const std::string lower = Slot(tmpl, 1);
     const std::string upper = Slot(tmpl, 2);
     std::string settings = Value("chr", sign);
@@ -739,6 +735,8 @@ std::string Accent(char32_t mark, const std::string& main)
     return Element("acc", Pr("accPr", Value("chr", std::u32string(1, mark))) + Element("e", main));
 }
 
+// One case a selector: a dispatch, not a flow to follow.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 std::string Writer::Template(const mtef::Template& tmpl)
 {
     switch (tmpl.selector) {
