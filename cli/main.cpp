@@ -260,8 +260,7 @@ int Convert(const tamblix::cli::Options& options)
 
 std::filesystem::path PathFromUtf8(const std::string& name)
 {
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+    return {std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size())};
 }
 
 // Writes bytes to out through a temporary file beside it, renamed over it
@@ -330,8 +329,12 @@ int WriteOfficeMath(const tamblix::cli::Options& options)
         Complain(in + ": " + written.error);
         return kExitFailure;
     }
-    for (const std::string& why : written.unreadable)
-        Complain(in + ": not replaced: " + why);
+    for (const std::string& why : written.unreadable) {
+        std::string message = in;
+        message += ": not replaced: ";
+        message += why;
+        Complain(message);
+    }
     if (!WriteWhole(out, written.docx))
         return kExitFailure;
     return written.unreadable.empty() ? 0 : kExitSomeFormulasFailed;

@@ -159,34 +159,34 @@ std::map<std::string, std::string> Entries(std::string_view zip)
     return entries;
 }
 
+// +1 at the start of a w: element so named, -1 at its end, 0 otherwise.
+int Nesting(const XmlToken& token, std::string_view local)
+{
+    constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    if (!token.name.Is(kW, local))
+        return 0;
+    return token.kind == XmlToken::Start ? 1 : token.kind == XmlToken::End ? -1 : 0;
+}
+
 // The text of every paragraph of a part, and the paragraph properties, in order.
 std::vector<std::string> Paragraphs(std::string_view xml)
 {
-    std::vector<std::string> paragraphs;
+    std::vector<std::string> paragraphs(1); // what comes before the first
     XmlScanner scanner(xml);
     int in_text = 0;
     int in_properties = 0;
-    constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-    for (;;) {
-        const XmlToken& token = scanner.Next();
-        if (token.kind == XmlToken::Finished || token.kind == XmlToken::Failed)
-            break;
-        if (token.kind == XmlToken::Start && token.name.Is(kW, "p"))
+    for (const XmlToken* token = &scanner.Next();
+         token->kind != XmlToken::Finished && token->kind != XmlToken::Failed;
+         token = &scanner.Next()) {
+        if (Nesting(*token, "p") > 0)
             paragraphs.emplace_back();
-        if (token.name.Is(kW, "t"))
-            in_text += token.kind == XmlToken::Start ? 1 : token.kind == XmlToken::End ? -1 : 0;
-        if (token.name.Is(kW, "pPr"))
-            in_properties += token.kind == XmlToken::Start ? 1
-                : token.kind == XmlToken::End              ? -1
-                                                           : 0;
-        if (paragraphs.empty())
-            continue;
-        if (token.kind == XmlToken::Text && in_text > 0)
-            paragraphs.back() += token.text;
-        if (token.kind == XmlToken::Start && in_properties > 0)
-            paragraphs.back() += "<" + std::string(token.name.local) + ">";
+        in_text += Nesting(*token, "t");
+        in_properties += Nesting(*token, "pPr");
+        if (token->kind == XmlToken::Text && in_text > 0)
+            paragraphs.back() += token->text;
+        if (token->kind == XmlToken::Start && in_properties > 0)
+            paragraphs.back() += "<" + std::string(token->name.local) + ">";
     }
-    EXPECT_NE(scanner.error(), "x");
     return paragraphs;
 }
 
@@ -279,9 +279,10 @@ std::size_t MathPandocSees(std::string_view xml)
 }
 
 // Everything the write-back promises, checked on one document.
-void CheckWrittenBack(const std::string& before, const OfficeMathDocument& written)
+// Every readable object became Office Math, in order, with its letters and
+// its display.
+void CheckEquations(const std::string& before, const OfficeMathDocument& written)
 {
-    ASSERT_TRUE(written.ok()) << written.error;
     const Found old_found = FindEquations(before);
     const Found new_found = FindEquations(written.docx);
     ASSERT_EQ(new_found.error, "");
@@ -299,12 +300,38 @@ void CheckWrittenBack(const std::string& before, const OfficeMathDocument& writt
         EXPECT_EQ(now.display, was.display) << "equation " << i + 1;
     }
     EXPECT_EQ(objects_left, written.unreadable.size());
+}
 
+// The targets a relationships part names, checking each is there.
+void CheckTargets(const std::string& name, const std::string& bytes,
+                  const std::map<std::string, std::string>& parts, std::set<std::string>& targets)
+{
+    XmlScanner scanner(bytes);
+    const std::string folder = name.substr(0, name.find("_rels/"));
+    for (const XmlToken* token = &scanner.Next();
+         token->kind != XmlToken::Finished && token->kind != XmlToken::Failed;
+         token = &scanner.Next()) {
+        const XmlAttribute* target = token->Find({}, "Target");
+        if (token->kind != XmlToken::Start || target == nullptr
+            || token->Find({}, "TargetMode") != nullptr)
+            continue;
+        const std::string part =
+            target->value.starts_with('/') ? target->value.substr(1) : folder + target->value;
+        targets.insert(part);
+        EXPECT_TRUE(parts.contains(part) || part.find("..") != std::string::npos)
+            << name << " names " << part;
+    }
+}
+
+void CheckWrittenBack(const std::string& before, const OfficeMathDocument& written)
+{
+    ASSERT_TRUE(written.ok()) << written.error;
+    CheckEquations(before, written);
     const std::map<std::string, std::string> old_parts = Entries(before);
     const std::map<std::string, std::string> new_parts = Entries(written.docx);
     std::set<std::string> targets;
     for (const auto& [name, bytes] : new_parts) {
-        if (old_parts.count(name) == 0) {
+        if (!old_parts.contains(name)) {
             ADD_FAILURE() << name << " was added";
             continue;
         }
@@ -313,30 +340,15 @@ void CheckWrittenBack(const std::string& before, const OfficeMathDocument& writt
         } else if (!name.ends_with(".rels") && name != "[Content_Types].xml") {
             EXPECT_EQ(bytes, old_parts.at(name)) << name;
         }
-        if (!name.ends_with(".rels"))
-            continue;
         // No relationship names a part that is gone.
-        XmlScanner scanner(bytes);
-        const std::string folder = name.substr(0, name.find("_rels/"));
-        for (const XmlToken* token = &scanner.Next();
-             token->kind != XmlToken::Finished && token->kind != XmlToken::Failed;
-             token = &scanner.Next()) {
-            const XmlAttribute* target = token->Find({}, "Target");
-            if (token->kind != XmlToken::Start || target == nullptr
-                || token->Find({}, "TargetMode") != nullptr)
-                continue;
-            const std::string part =
-                target->value.starts_with('/') ? target->value.substr(1) : folder + target->value;
-            targets.insert(part);
-            EXPECT_TRUE(new_parts.count(part) != 0 || part.find("..") != std::string::npos)
-                << name << " names " << part;
-        }
+        if (name.ends_with(".rels"))
+            CheckTargets(name, bytes, new_parts, targets);
     }
     // No embedding or picture that nothing names any more.
     for (const auto& [name, bytes] : new_parts) {
         if (name.find("/embeddings/") != std::string::npos
             || name.find("/media/") != std::string::npos) {
-            EXPECT_TRUE(targets.count(name) != 0) << name << " is left without a relationship";
+            EXPECT_TRUE(targets.contains(name)) << name << " is left without a relationship";
         }
     }
     const int math = PandocMath(written.docx);
@@ -344,7 +356,7 @@ void CheckWrittenBack(const std::string& before, const OfficeMathDocument& writt
         std::size_t visible = 0;
         for (const std::string part :
              {"word/document.xml", "word/footnotes.xml", "word/endnotes.xml"})
-            visible += new_parts.count(part) != 0 ? MathPandocSees(new_parts.at(part)) : 0;
+            visible += new_parts.contains(part) ? MathPandocSees(new_parts.at(part)) : 0;
         EXPECT_EQ(static_cast<std::size_t>(math), visible);
     }
 }
@@ -354,18 +366,18 @@ TEST(OfficeMathDocx, EveryObjectBecomesOfficeMathAndNothingElseChanges)
     const std::string before = BuildZip(Sample());
     const OfficeMathDocument written = WriteBackOfficeMath(before);
     CheckWrittenBack(before, written);
-    EXPECT_EQ(written.replaced, 8u);
-    ASSERT_EQ(written.unreadable.size(), 1u);
+    EXPECT_EQ(written.replaced, 8U);
+    ASSERT_EQ(written.unreadable.size(), 1U);
     EXPECT_NE(written.unreadable[0].find("broken.bin"), std::string::npos) << written.unreadable[0];
 
     const std::map<std::string, std::string> parts = Entries(written.docx);
     // The pictures only replaced objects showed are gone; the one the broken
     // object still shows stays, with its content type.
-    EXPECT_EQ(parts.count("word/media/image1.wmf"), 0u);
-    EXPECT_EQ(parts.count("word/media/image4.emf"), 0u);
-    EXPECT_EQ(parts.count("word/embeddings/oleObject1.bin"), 0u);
-    EXPECT_EQ(parts.count("word/media/image0.wmf"), 1u);
-    EXPECT_EQ(parts.count("word/embeddings/broken.bin"), 1u);
+    EXPECT_EQ(parts.contains("word/media/image1.wmf"), false);
+    EXPECT_EQ(parts.contains("word/media/image4.emf"), false);
+    EXPECT_EQ(parts.contains("word/embeddings/oleObject1.bin"), false);
+    EXPECT_EQ(parts.contains("word/media/image0.wmf"), true);
+    EXPECT_EQ(parts.contains("word/embeddings/broken.bin"), true);
     const std::string& types = parts.at("[Content_Types].xml");
     EXPECT_EQ(types.find("emf"), std::string::npos);
     EXPECT_EQ(types.find("oleObject1.bin"), std::string::npos);
@@ -410,7 +422,7 @@ TEST(OfficeMathDocx, RealDocuments)
         bytes << in.rdbuf();
         const OfficeMathDocument written = WriteBackOfficeMath(bytes.str());
         CheckWrittenBack(bytes.str(), written);
-        EXPECT_GT(written.replaced, 0u);
+        EXPECT_GT(written.replaced, 0U);
     }
     EXPECT_GT(documents, 0);
 }

@@ -42,9 +42,9 @@ std::string Clean(const std::string& latex)
     return ConvertFormula(latex, WrapMode::wmNone);
 }
 
-// Letters and digits, sorted: what must survive whatever the construct
-// (Office Math puts an arrow's labels the other way round).
-std::string Letters(std::string latex)
+// The LaTeX without what says how rather than what: an array's columns, a
+// phantom's repeated letters, a kern's dimensions.
+std::string WithoutLayout(std::string latex)
 {
     // An array's columns ("{l}", "{*{20}{c}}") say how, not what.
     for (std::size_t at = latex.find("\\begin{array}"); at != std::string::npos;
@@ -78,6 +78,14 @@ std::string Letters(std::string latex)
             latex.erase(at, std::min(end + 2, latex.size()) - at);
         }
     }
+    return latex;
+}
+
+// Letters and digits, sorted: what must survive whatever the construct
+// (Office Math puts an arrow's labels the other way round).
+std::string Letters(std::string latex)
+{
+    latex = WithoutLayout(std::move(latex));
     std::string out;
     bool command = false;
     for (const char c : latex) {
@@ -125,7 +133,8 @@ std::string Invalid(const std::map<std::string, std::string>& documents)
             if (line.rfind(file, 0) == 0)
                 line = name + line.substr(file.size());
         }
-        failures += line + "\n";
+        failures += line;
+        failures += '\n';
     }
     fs::remove_all(dir);
     if (status != 0 && failures.empty())
