@@ -42,6 +42,18 @@ std::string Clean(const std::string& latex)
     return ConvertFormula(latex, WrapMode::wmNone);
 }
 
+// Just past the group that opens at start, or the end of text.
+std::size_t GroupEnd(const std::string& text, std::size_t start)
+{
+    int depth = 0;
+    for (std::size_t at = start; at < text.size(); ++at) {
+        depth += text[at] == '{' ? 1 : text[at] == '}' ? -1 : 0;
+        if (depth == 0)
+            return at + 1;
+    }
+    return text.size();
+}
+
 // The LaTeX without what says how rather than what: an array's columns, a
 // phantom's repeated letters, a kern's dimensions.
 std::string WithoutLayout(std::string latex)
@@ -57,15 +69,8 @@ std::string WithoutLayout(std::string latex)
         latex.erase(at, 11);
     // A phantom repeats letters that show elsewhere.
     for (std::size_t at = latex.find("\\vphantom"); at != std::string::npos;
-         at = latex.find("\\vphantom", at)) {
-        std::size_t end = latex.find('{', at);
-        for (int depth = 0; end < latex.size(); ++end) {
-            depth += latex[end] == '{' ? 1 : latex[end] == '}' ? -1 : 0;
-            if (depth == 0)
-                break;
-        }
-        latex.erase(at, std::min(end + 1, latex.size()) - at);
-    }
+         at = latex.find("\\vphantom", at))
+        latex.erase(at, GroupEnd(latex, latex.find('{', at)) - at);
     // Nor do the dimensions of kerns and raised boxes ("\\mkern-21mu").
     for (const char* word : {"kern", "raise", "lower"}) {
         for (std::size_t at = latex.find(word); at != std::string::npos;
@@ -131,7 +136,7 @@ std::string Invalid(const std::map<std::string, std::string>& documents)
             continue;
         for (const auto& [file, name] : names) {
             if (line.rfind(file, 0) == 0)
-                line = name + line.substr(file.size());
+                line.replace(0, file.size(), name);
         }
         failures += line;
         failures += '\n';
