@@ -21,14 +21,14 @@ std::string Directory(std::string_view part)
     return slash == std::string_view::npos ? "" : std::string(part.substr(0, slash + 1));
 }
 
+} // namespace
+
 std::string RelationshipsPartOf(std::string_view part)
 {
     const std::size_t slash = part.rfind('/');
     const std::size_t name = slash == std::string_view::npos ? 0 : slash + 1;
     return std::string(part.substr(0, name)) + "_rels/" + std::string(part.substr(name)) + ".rels";
 }
-
-} // namespace
 
 const XmlAttribute* FindR(const XmlToken& token, std::string_view local)
 {

@@ -37,6 +37,9 @@ bool IsEquationClass(std::string_view prog_id);
 // or from the package root when it starts with "/"; "." and ".." resolved.
 std::string ResolveTarget(std::string_view source_part, std::string_view target);
 
+// "word/_rels/document.xml.rels" for "word/document.xml"; "_rels/.rels" for "".
+std::string RelationshipsPartOf(std::string_view part);
+
 // Whether the type's last segment is kind ("oleObject").
 bool TypeIs(const Relationship& relationship, std::string_view kind);
 

@@ -379,6 +379,7 @@ const XmlToken& XmlScanner::Next()
     if (pending_end_) {
         // The End of an empty element: its Start is still in token_.
         pending_end_ = false;
+        begin_ = at_;
         const XmlName name = token_.name;
         ResetToken();
         token_.kind = XmlToken::End;
@@ -400,6 +401,7 @@ const XmlToken& XmlScanner::Next()
         const bool special = at_ + 1 < xml_.size() && (xml_[at_ + 1] == '!' || xml_[at_ + 1] == '?')
             && !xml_.substr(at_).starts_with("<![CDATA[");
         if (!special) {
+            begin_ = at_;
             ReadTag();
             return token_;
         }

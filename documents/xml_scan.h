@@ -51,6 +51,10 @@ public:
     const XmlToken& Next();
     const std::string& error() const { return error_; }
     std::size_t depth() const { return open_.size(); }
+    // Where the last tag read starts and where it ends (one past its ">"),
+    // in bytes: what a writer copies around. Not kept for text.
+    std::size_t tag_begin() const { return begin_; }
+    std::size_t tag_end() const { return at_; }
 
 private:
     struct Open {
@@ -84,6 +88,7 @@ private:
 
     std::string_view xml_;
     std::size_t at_ = 0;
+    std::size_t begin_ = 0;
     XmlToken token_;
     std::vector<RawAttribute> raw_;
     std::vector<std::string> spare_; // attribute values' buffers to use again

@@ -1,8 +1,10 @@
-// Arbitrary bytes through FindEquations, as a file of any kind, and through
-// the Word and PowerPoint package readers as parts handed over by name, so that the XML and
-// the document logic are reached without a zip's checksums in the way. Any
-// violated check aborts; sanitizers catch the rest.
+// Arbitrary bytes through FindEquations, as a file of any kind, through the
+// Office Math write-back (whose document must read again), and through the
+// Word and PowerPoint package readers as parts handed over by name, so that
+// the XML and the document logic are reached without a zip's checksums in the
+// way. Any violated check aborts; sanitizers catch the rest.
 #include "documents.h"
+#include "office_math_docx.h"
 #include "unread_files.h"
 #include "word_package.h"
 
@@ -67,6 +69,14 @@ void FuzzOne(std::string_view bytes)
     Check(found);
     if (found.kind == ContainerKind::NotRecognised)
         Require(UnreadKindName(GuessUnread(bytes)) != nullptr, "a file of no name");
+
+    const OfficeMathDocument written = WriteBackOfficeMath(bytes);
+    Require(written.ok() != written.docx.empty(), "a write-back with both a document and an error");
+    if (written.ok()) {
+        const Found again = FindEquations(written.docx);
+        Require(again.kind == ContainerKind::Docx && again.error.empty(),
+                "a document written back that does not read again");
+    }
 
     std::vector<std::string_view> parts;
     for (std::size_t at = 0; parts.size() < std::size(kParts);) {

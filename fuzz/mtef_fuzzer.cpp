@@ -1,14 +1,16 @@
 // Arbitrary bytes as equation data, through MtefToLatex and the readers
 // under it. Whatever it is given, a reader answers with objects or a reason,
-// never both and never neither, and a translation is UTF-8; anything else
-// aborts.
+// never both and never neither, and a translation (LaTeX, Office Math) is
+// UTF-8; anything else aborts.
 #include "mtef.h"
+#include "omml_writer.h"
 #include "reader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -64,5 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the translation and the reader disagree on whether it can be read");
     Require(!parsed.blank || translation.empty, "a blank object is not an empty formula");
     Require(IsUtf8(translation.latex), "the LaTeX is not UTF-8");
+    const std::string omml = tamblix::mtef::WriteOfficeMath(parsed.equation, {true, true});
+    Require(IsUtf8(omml), "the Office Math is not UTF-8");
     return 0;
 }
