@@ -249,8 +249,8 @@ private:
     bool ReadAllRelationships(std::string& error);
     std::vector<std::string> Stories();
     bool WriteStory(const std::string& story, OfficeMathDocument& result);
-    std::set<std::string> Orphans();
-    bool DropContentTypes(const std::set<std::string>& dropped, std::string& error);
+    std::set<std::string, std::less<>> Orphans();
+    bool DropContentTypes(const std::set<std::string, std::less<>>& dropped, std::string& error);
 
     bool Part(std::string_view name, std::string& out, std::string& error)
     {
@@ -264,9 +264,10 @@ private:
 
     std::string_view docx_;
     ZipArchive zip_;
-    std::map<std::string, std::vector<PartLink>> rels_;    // by .rels part
-    std::map<std::string, ZipWriter::Compressed> changed_; // part name -> new bytes, deflated
-    std::set<std::string> maybe_orphans_;                  // targets of relationships removed
+    std::map<std::string, std::vector<PartLink>, std::less<>> rels_; // by .rels part
+    std::map<std::string, ZipWriter::Compressed, std::less<>>
+        changed_;                                      // part name -> new bytes, deflated
+    std::set<std::string, std::less<>> maybe_orphans_; // targets of relationships removed
 };
 
 void StoryWriter::Leave(std::vector<Object>& objects, const std::string& why)
@@ -526,7 +527,7 @@ bool Package::ReadAllRelationships(std::string& error)
         if (!entry.name.ends_with(".rels"))
             continue;
         // "word/_rels/document.xml.rels" belongs to "word/document.xml".
-        std::string source = entry.name.substr(0, entry.name.size() - 5);
+        std::string source(entry.name.substr(0, entry.name.size() - 5));
         const std::size_t folder = source.rfind("_rels/");
         if (folder == std::string::npos)
             continue;
@@ -534,8 +535,8 @@ bool Package::ReadAllRelationships(std::string& error)
         std::string xml;
         if (!Part(entry.name, xml, error))
             return false;
-        if (!ReadRelationships(source, xml, rels_[entry.name])) {
-            error = entry.name + ": malformed relationships";
+        if (!ReadRelationships(source, xml, rels_[std::string(entry.name)])) {
+            error = std::string(entry.name) + ": malformed relationships";
             return false;
         }
     }
@@ -606,7 +607,7 @@ bool Package::WriteStory(const std::string& story, OfficeMathDocument& result)
 }
 
 // The parts no relationship names any more, with their own relationships.
-std::set<std::string> Package::Orphans()
+std::set<std::string, std::less<>> Package::Orphans()
 {
     std::set<std::string, std::less<>> named;
     for (const auto& [name, list] : rels_) {
@@ -615,7 +616,7 @@ std::set<std::string> Package::Orphans()
                 named.insert(link.target);
         }
     }
-    std::set<std::string> dropped;
+    std::set<std::string, std::less<>> dropped;
     for (const std::string& part : maybe_orphans_) {
         if (named.contains(part) || zip_.Find(part) == nullptr)
             continue;
@@ -628,7 +629,8 @@ std::set<std::string> Package::Orphans()
 
 // [Content_Types].xml without the overrides of dropped parts and the
 // defaults of extensions no part has any more.
-bool Package::DropContentTypes(const std::set<std::string>& dropped, std::string& error)
+bool Package::DropContentTypes(const std::set<std::string, std::less<>>& dropped,
+                               std::string& error)
 {
     constexpr std::string_view kName = "[Content_Types].xml";
     std::string types;
@@ -691,7 +693,7 @@ OfficeMathDocument Package::Write()
         if (!WriteStory(story, result))
             return result;
     }
-    const std::set<std::string> dropped = Orphans();
+    const std::set<std::string, std::less<>> dropped = Orphans();
     if (!dropped.empty() && !DropContentTypes(dropped, result.error))
         return result;
     ZipWriter writer;

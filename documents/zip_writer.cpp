@@ -41,14 +41,14 @@ bool ZipWriter::ReadLocal(std::string_view source, const ZipArchive::Entry& entr
     const auto at = static_cast<std::size_t>(entry.local_header_offset);
     if (at > source.size() || source.size() - at < kLocalHeader
         || Get32(source, at) != 0x04034b50) {
-        error = entry.name + ": no local header where the directory says";
+        error = std::string(entry.name) + ": no local header where the directory says";
         return false;
     }
     const std::size_t name_length = Get16(source, at + 26);
     const std::size_t extra_length = Get16(source, at + 28);
     data = at + kLocalHeader + name_length + extra_length;
     if (data > source.size() || source.size() - data < entry.compressed_size) {
-        error = entry.name + ": its data runs past the end of the file";
+        error = std::string(entry.name) + ": its data runs past the end of the file";
         return false;
     }
     header.flags = static_cast<std::uint16_t>(Get16(source, at + 6) & ~kDataDescriptor);

@@ -154,7 +154,7 @@ std::map<std::string, std::string> Entries(std::string_view zip)
         std::string bytes;
         std::string error;
         EXPECT_TRUE(archive.Extract(entry, bytes, error)) << entry.name << ": " << error;
-        entries[entry.name] = std::move(bytes);
+        entries[std::string(entry.name)] = std::move(bytes);
     }
     return entries;
 }
