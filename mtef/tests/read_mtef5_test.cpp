@@ -356,8 +356,8 @@ TEST(ReadMtef5, IgnoresWhatFollowsTheFinalEnd)
 // documents to list as an empty formula (and the clipboard to pass over).
 TEST(ReadMtef5, ABlankObjectIsReadAsBlank)
 {
-    for (const std::string& blank : {MtefBuilder().Full().End().Bytes(),
-                                     MtefBuilder().Line().End().End().Bytes()}) {
+    for (const std::string& blank :
+         {MtefBuilder().Full().End().Bytes(), MtefBuilder().Line().End().End().Bytes()}) {
         const Translation translation = MtefToLatex(blank);
         EXPECT_TRUE(translation.empty);
         EXPECT_EQ(translation.error, "the equation is empty");
