@@ -1,0 +1,240 @@
+#include "mathml_check.h"
+
+#include <vector>
+
+namespace tamblix::mtef::test {
+namespace {
+
+bool IsNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+        || c == ':' || c == '_' || c == '.';
+}
+
+bool IsAlnum(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+}
+
+// The reference or entity at xml[at] ("&amp;"), its length or 0.
+std::size_t Reference(std::string_view xml, std::size_t at)
+{
+    for (const std::string_view entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
+        if (xml.substr(at, entity.size()) == entity)
+            return entity.size();
+    }
+    if (xml.substr(at, 2) != "&#")
+        return 0;
+    const std::size_t end = xml.find(';', at);
+    return end == std::string_view::npos ? 0 : end - at + 1;
+}
+
+char32_t Decode(std::string_view text, std::size_t& at)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(at);
+    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length && at + k < text.size(); ++k)
+        code = (code << 6) | (byte(at + k) & 0x3F);
+    at += length;
+    return code;
+}
+
+// The plain letter a mathematical alphanumeric or look-alike stands for, or 0.
+char32_t PlainLetter(char32_t code)
+{
+    if (code >= 0x1D400 && code <= 0x1D6A3) {
+        const char32_t index = (code - 0x1D400) % 52;
+        return index < 26 ? U'A' + index : U'a' + (index - 26);
+    }
+    if (code >= 0x1D7CE && code <= 0x1D7FF)
+        return U'0' + (code - 0x1D7CE) % 10;
+    static constexpr struct {
+        char32_t code;
+        char32_t letter;
+    } kLookAlikes[] = {
+        {0x2102, U'C'}, {0x210A, U'g'}, {0x210B, U'H'}, {0x210C, U'H'}, {0x210D, U'H'},
+        {0x2110, U'I'}, {0x2111, U'I'}, {0x2112, U'L'}, {0x2115, U'N'}, {0x2119, U'P'},
+        {0x211A, U'Q'}, {0x211B, U'R'}, {0x211C, U'R'}, {0x211D, U'R'}, {0x2124, U'Z'},
+        {0x2128, U'Z'}, {0x212B, U'A'}, {0x212C, U'B'}, {0x212D, U'C'}, {0x212F, U'e'},
+        {0x2130, U'E'}, {0x2131, U'F'}, {0x2133, U'M'}, {0x2134, U'o'}, {0x0391, U'A'},
+        {0x0392, U'B'}, {0x0395, U'E'}, {0x0396, U'Z'}, {0x0397, U'H'}, {0x0399, U'I'},
+        {0x039A, U'K'}, {0x039C, U'M'}, {0x039D, U'N'}, {0x039F, U'O'}, {0x03A1, U'P'},
+        {0x03A4, U'T'}, {0x03A7, U'X'}, {0x03BF, U'o'},
+    };
+    for (const auto& alike : kLookAlikes) {
+        if (alike.code == code)
+            return alike.letter;
+    }
+    return 0;
+}
+
+// The group that opens at text[at] ("{...}"), skipped; at ends after it.
+void SkipGroup(std::string_view text, std::size_t& at)
+{
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    if (at >= text.size() || text[at] != '{')
+        return;
+    int depth = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] == '\\') {
+            ++at;
+            continue;
+        }
+        depth += text[at] == '{' ? 1 : text[at] == '}' ? -1 : 0;
+        if (depth == 0) {
+            ++at;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+std::string XmlProblem(std::string_view xml)
+{
+    std::vector<std::string_view> open;
+    bool rooted = false;
+    std::size_t at = 0;
+    while (at < xml.size()) {
+        const char c = xml[at];
+        if (c == '&') {
+            const std::size_t length = Reference(xml, at);
+            if (length == 0)
+                return "a bare '&' at " + std::to_string(at);
+            at += length;
+            continue;
+        }
+        if (c == '>')
+            return "a bare '>' at " + std::to_string(at);
+        if (c != '<') {
+            if (open.empty())
+                return "text outside the element at " + std::to_string(at);
+            ++at;
+            continue;
+        }
+        const bool closing = xml.substr(at, 2) == "</";
+        std::size_t k = at + (closing ? 2 : 1);
+        const std::size_t name_start = k;
+        while (k < xml.size() && IsNameChar(xml[k]))
+            ++k;
+        const std::string_view name = xml.substr(name_start, k - name_start);
+        if (name.empty())
+            return "a tag without a name at " + std::to_string(at);
+        if (closing) {
+            if (open.empty() || open.back() != name)
+                return "</" + std::string(name) + "> closes nothing open at " + std::to_string(at);
+            open.pop_back();
+            if (k >= xml.size() || xml[k] != '>')
+                return "an unended closing tag at " + std::to_string(at);
+            at = k + 1;
+            continue;
+        }
+        if (open.empty() && rooted)
+            return "a second root element at " + std::to_string(at);
+        rooted = true;
+        // Attributes: name="value", the value without '<' or a bare '&'.
+        for (;;) {
+            while (k < xml.size() && xml[k] == ' ')
+                ++k;
+            if (k >= xml.size())
+                return "an unended tag at " + std::to_string(at);
+            if (xml[k] == '>' || xml.substr(k, 2) == "/>")
+                break;
+            const std::size_t attribute = k;
+            while (k < xml.size() && IsNameChar(xml[k]))
+                ++k;
+            if (k == attribute || xml.substr(k, 2) != "=\"")
+                return "a malformed attribute at " + std::to_string(attribute);
+            const std::size_t end = xml.find('"', k + 2);
+            if (end == std::string_view::npos)
+                return "an unended attribute at " + std::to_string(attribute);
+            const std::string_view value = xml.substr(k + 2, end - k - 2);
+            if (value.find('<') != std::string_view::npos)
+                return "'<' in an attribute at " + std::to_string(attribute);
+            k = end + 1;
+        }
+        if (xml[k] == '/') {
+            at = k + 2;
+        } else {
+            open.push_back(name);
+            at = k + 1;
+        }
+    }
+    if (!open.empty())
+        return "<" + std::string(open.back()) + "> is never closed";
+    return rooted ? "" : "no element";
+}
+
+std::string MathmlLetters(std::string_view mathml)
+{
+    std::string letters;
+    bool in_tag = false;
+    std::size_t at = 0;
+    while (at < mathml.size()) {
+        const char c = mathml[at];
+        if (c == '<' || c == '>') {
+            in_tag = c == '<';
+            ++at;
+            continue;
+        }
+        if (c == '&') { // only XML's own entities: no letters
+            at = mathml.find(';', at) + 1;
+            continue;
+        }
+        const char32_t code = Decode(mathml, at);
+        if (in_tag)
+            continue;
+        const char32_t plain = PlainLetter(code);
+        if (IsAlnum(code) || plain != 0)
+            letters += static_cast<char>(plain != 0 ? plain : code);
+    }
+    return letters;
+}
+
+std::string LatexLetters(std::string_view latex)
+{
+    std::string letters;
+    std::size_t at = 0;
+    while (at < latex.size()) {
+        const char c = latex[at];
+        if (c != '\\') {
+            if (IsAlnum(static_cast<unsigned char>(c)))
+                letters += c;
+            ++at;
+            continue;
+        }
+        std::size_t end = at + 1;
+        while (end < latex.size()
+               && ((latex[end] >= 'a' && latex[end] <= 'z')
+                   || (latex[end] >= 'A' && latex[end] <= 'Z')))
+            ++end;
+        const std::string_view word = latex.substr(at + 1, end - at - 1);
+        if (word.empty()) { // "\," "\{": one character
+            at = end + 1;
+            continue;
+        }
+        at = end;
+        if (word == "begin" || word == "end" || word == "vphantom") {
+            const bool array = latex.substr(at, 7) == "{array}";
+            SkipGroup(latex, at);
+            if (array && word == "begin")
+                SkipGroup(latex, at); // the column letters
+        } else if (word == "kern" || word == "mkern" || word == "raise" || word == "lower") {
+            while (at < latex.size()
+                   && (latex[at] == '-' || latex[at] == '.'
+                       || (latex[at] >= '0' && latex[at] <= '9')
+                       || (latex[at] >= 'a' && latex[at] <= 'z')))
+                ++at;
+        } else if (word == "mathchar") {
+            while (at < latex.size()
+                   && (latex[at] == '\'' || (latex[at] >= '0' && latex[at] <= '9')))
+                ++at;
+        }
+    }
+    return letters;
+}
+
+} // namespace tamblix::mtef::test
