@@ -1,5 +1,7 @@
 #include "mathml_check.h"
 
+#include "latex_parts.h"
+
 #include <vector>
 
 namespace tamblix::mtef::test {
@@ -47,6 +49,12 @@ char32_t PlainLetter(char32_t code)
     if (code >= 0x1D400 && code <= 0x1D6A3) {
         const char32_t index = (code - 0x1D400) % 52;
         return index < 26 ? U'A' + index : U'a' + (index - 26);
+    }
+    if (code >= 0xC0 && code <= 0xFF) { // LaTeX puts the accent on the plain letter
+        constexpr std::string_view kLatin1 =
+            "AAAAAA?CEEEEIIII?NOOOOO?OUUUUY??aaaaaa?ceeeeiiii?nooooo?ouuuuy?y";
+        const char plain = kLatin1[code - 0xC0];
+        return plain == '?' ? 0 : static_cast<char32_t>(plain);
     }
     if (code >= 0x1D7CE && code <= 0x1D7FF)
         return U'0' + (code - 0x1D7CE) % 10;
@@ -201,9 +209,10 @@ std::string LatexLetters(std::string_view latex)
     while (at < latex.size()) {
         const char c = latex[at];
         if (c != '\\') {
-            if (IsAlnum(static_cast<unsigned char>(c)))
-                letters += c;
-            ++at;
+            const char32_t code = Decode(latex, at);
+            const char32_t plain = PlainLetter(code);
+            if (IsAlnum(code) || plain != 0)
+                letters += static_cast<char>(plain != 0 ? plain : code);
             continue;
         }
         std::size_t end = at + 1;
@@ -217,7 +226,11 @@ std::string LatexLetters(std::string_view latex)
             continue;
         }
         at = end;
-        if (word == "begin" || word == "end" || word == "vphantom") {
+        if (word == "bmod")
+            letters += "mod";
+        else if (!latex::KnownFunction(word).empty())
+            letters += word;
+        else if (word == "begin" || word == "end" || word == "vphantom") {
             const bool array = latex.substr(at, 7) == "{array}";
             SkipGroup(latex, at);
             if (array && word == "begin")

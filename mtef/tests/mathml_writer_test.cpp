@@ -206,5 +206,94 @@ TEST(MathmlWriter, WritesEachConstruct)
     }
 }
 
+TEST(MathmlWriter, DisplayFormulasAreBlocks)
+{
+    const Equation x = Eq(Math(U"x"));
+    EXPECT_EQ(
+        WriteMathml(x, true),
+        "<math xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"block\"><mi>x</mi></math>");
+    EXPECT_EQ(WriteMathml(x, false), std::string(kOpen) + "<mi>x</mi></math>");
+}
+
+// Every tree of the LaTeX writer's table: well-formed, and the same letters
+// and digits as its LaTeX. Roots, arrows and brackets put them in another
+// order (MathML's base comes first), so they are compared sorted.
+TEST(MathmlWriter, ShowsWhatTheLatexShows)
+{
+    for (const test::LatexCase& c : test::LatexCases()) {
+        const std::string mathml = WriteMathml(c.equation, false);
+        EXPECT_EQ(test::XmlProblem(mathml), "") << c.name << ": " << mathml;
+        std::string shown = test::MathmlLetters(mathml);
+        std::string expected = test::LatexLetters(c.latex);
+        std::sort(shown.begin(), shown.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected) << c.name << ": " << mathml;
+    }
+}
+
+// Whatever a template's variation says, the result is well-formed and every
+// slot that holds something is shown.
+TEST(MathmlWriter, EveryVariationOfEveryTemplateKeepsItsSlots)
+{
+    for (std::uint8_t selector = 0; selector <= 70; ++selector) {
+        for (std::uint16_t variation = 0; variation <= 0x7F; ++variation) {
+            const Equation equation = Eq(Row(
+                {Ch('z'),
+                 Tmpl(selector, variation,
+                      {Slot(U"p"), Slot(U"q"), Slot(U"r"), Slot(U"s"), Ch(0x2211, fnSymbol)})}));
+            const std::string mathml = WriteMathml(equation, true);
+            ASSERT_EQ(test::XmlProblem(mathml), "") << int(selector) << " " << variation;
+            std::string shown = test::MathmlLetters(mathml);
+            std::sort(shown.begin(), shown.end());
+            // The fourth slot is the operator of a big operator with its sign.
+            EXPECT_TRUE(shown == "pqrsz" || shown == "pqrz" || shown == "pqz" || shown == "pz")
+                << int(selector) << " " << variation << ": " << mathml;
+        }
+    }
+}
+
+TEST(MathmlWriter, WhatXmlCannotHoldIsLeftOut)
+{
+    const Equation equation = Eq(
+        Row({Ch(0x01), Ch(0xFFFE), Ch(U'&', fnText), Ch(U'"'), Ch(U'<', fnSymbol), Ch(0x1F600)}));
+    const std::string mathml = WriteMathml(equation, false);
+    EXPECT_EQ(test::XmlProblem(mathml), "") << mathml;
+    EXPECT_EQ(Inner(equation),
+              "<mtext>&amp;</mtext><mi>&quot;</mi><mo>&lt;</mo><mi>\U0001F600</mi>");
+}
+
+// A tree deeper than any reader builds is cut, still well-formed, and every
+// node is written once: the output grows with the tree, not faster.
+TEST(MathmlWriter, DeepAndLongTreesStayBounded)
+{
+    // Past the writer's cut, within what the tree's own destructor can take.
+    const int kDepth = 2000;
+    // Built in place: a Node moved may be copied whole.
+    Equation deep_equation = Eq(Line{});
+    Node* at = &deep_equation.objects[0];
+    for (int k = 0; k < kDepth; ++k) {
+        at->value = Template{11, 0, 0, {}};
+        std::vector<Node>& slots = std::get<Template>(at->value).slots;
+        slots.resize(2);
+        slots[1].value = Math(U"2");
+        std::vector<Node>& numerator = std::get<Line>(slots[0].value).items;
+        numerator.resize(1);
+        at = &numerator[0];
+    }
+    at->value = Math(U"x");
+    const std::string deep = WriteMathml(deep_equation, true);
+    EXPECT_EQ(test::XmlProblem(deep), "");
+    EXPECT_LT(deep.size(), kDepth * 40U);
+
+    Line line;
+    for (int k = 0; k < 20000; ++k) {
+        line.items.push_back(Ch('x'));
+        line.items.push_back(Tmpl(27, 0, {Slot(U"1"), Slot(Line{})}));
+        line.items.push_back(Tmpl(28, 0, {Slot(Line{}), Slot(U"2")}));
+    }
+    const std::string shown = test::MathmlLetters(WriteMathml(Eq(std::move(line)), false));
+    EXPECT_EQ(shown.size(), 60000U);
+}
+
 } // namespace
 } // namespace tamblix::mtef
