@@ -46,7 +46,10 @@ std::string JsonFormula(const std::optional<std::string>& file, std::size_t numb
         AppendJsonString(line, formula.ole_class);
     line += ",\"mtef\":";
     line += formula.mtef_version > 0 ? std::to_string(formula.mtef_version) : "null";
-    if (formula.error.empty()) {
+    if (formula.error.empty() && !formula.mathml.empty()) {
+        line += ",\"mathml\":";
+        AppendJsonString(line, formula.mathml);
+    } else if (formula.error.empty()) {
         line += ",\"latex\":";
         AppendJsonString(line, formula.latex);
     } else {
@@ -74,11 +77,17 @@ InputResult TextResult(const std::optional<std::string>& file, std::string_view 
 } // namespace
 
 InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
-                         WrapMode mode, Format format)
+                         WrapMode mode, Format format, Target to)
 {
-    DocumentFormulas document = documents::ConvertDocument(bytes, mode);
-    if (document.kind == ContainerKind::NotRecognised)
+    const bool mathml = to == Target::Mathml;
+    DocumentFormulas document = documents::ConvertDocument(
+        bytes, mode, {}, mathml ? documents::Notation::Mathml : documents::Notation::Latex);
+    if (document.kind == ContainerKind::NotRecognised) {
+        if (mathml) // LaTeX is not read back into an equation
+            return UnreadableInput(file, "text has no MathML (only MathType's equations have)",
+                                   format);
         return TextResult(file, bytes, mode, format);
+    }
 
     InputResult result;
     bool anyConverted = false;
@@ -95,7 +104,7 @@ InputResult ConvertInput(const std::optional<std::string>& file, std::string_vie
         if (format == Format::Jsonl)
             result.pieces.push_back(JsonFormula(file, number, formula));
         else if (formula.error.empty())
-            result.pieces.push_back(std::move(formula.latex));
+            result.pieces.push_back(std::move(mathml ? formula.mathml : formula.latex));
     }
     if (!document.error.empty()) {
         result.problems.push_back("cannot read " + Described(file) + ": "

@@ -5,12 +5,23 @@
 
 namespace tamblix::documents {
 
-DocumentFormulas ConvertDocument(std::string_view file, WrapMode mode, const Progress& progress)
+namespace {
+
+bool Wants(Notation notation, Notation one)
 {
-    return ConvertFound(FindEquations(file), mode, progress);
+    return (static_cast<unsigned>(notation) & static_cast<unsigned>(one)) != 0;
 }
 
-DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progress)
+} // namespace
+
+DocumentFormulas ConvertDocument(std::string_view file, WrapMode mode, const Progress& progress,
+                                 Notation notation)
+{
+    return ConvertFound(FindEquations(file), mode, progress, notation);
+}
+
+DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progress,
+                              Notation notation)
 {
     DocumentFormulas result;
     result.kind = found.kind;
@@ -29,7 +40,7 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
         formula.ole_class = std::move(equation.ole_class);
         if (!equation.error.empty()) {
             formula.error = std::move(equation.error);
-        } else {
+        } else if (Wants(notation, Notation::Latex)) {
             const mtef::Translation translation = mtef::MtefToLatex(equation.mtef);
             formula.mtef_version = translation.version;
             if (!translation.ok()) {
@@ -39,6 +50,14 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
                     formula.display || mode == WrapMode::wmNone ? mode : WrapMode::wmDollar;
                 formula.latex = ConvertFormula(translation.latex, wrap);
             }
+        }
+        if (equation.error.empty() && formula.error.empty() && Wants(notation, Notation::Mathml)) {
+            mtef::Translation translation = mtef::MtefToMathml(equation.mtef, formula.display);
+            formula.mtef_version = translation.version;
+            formula.error = std::move(translation.error);
+            formula.mathml = std::move(translation.mathml);
+            if (!formula.error.empty())
+                formula.latex.clear();
         }
         result.formulas.push_back(std::move(formula));
     }
