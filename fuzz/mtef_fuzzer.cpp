@@ -1,7 +1,8 @@
-// Arbitrary bytes as equation data, through MtefToLatex and the readers
-// under it. Whatever it is given, a reader answers with objects or a reason,
-// never both and never neither, and a translation is UTF-8; anything else
-// aborts.
+// Arbitrary bytes as equation data, through MtefToLatex, MtefToMathml and
+// the readers under them. Whatever it is given, a reader answers with objects
+// or a reason, never both and never neither, a translation is UTF-8, and the
+// MathML one <math> element that opens and closes where it should; anything
+// else aborts.
 #include "mtef.h"
 #include "reader.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -64,5 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(translation.ok() == parsed.error.empty() || (empty && parsed.error.empty()),
             "the translation and the reader disagree on whether it can be read");
     Require(IsUtf8(translation.latex), "the LaTeX is not UTF-8");
+
+    const tamblix::mtef::Translation mathml = tamblix::mtef::MtefToMathml(bytes, true);
+    Require(mathml.ok() == parsed.error.empty() || mathml.error == "the equation is empty",
+            "the MathML and the reader disagree on whether it can be read");
+    Require(IsUtf8(mathml.mathml), "the MathML is not UTF-8");
+    const std::string_view open = "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"";
+    Require(mathml.mathml.empty()
+                || (mathml.mathml.starts_with(open) && mathml.mathml.ends_with("</math>")
+                    && mathml.mathml.find("<math", 1) == std::string::npos),
+            "the MathML is not one <math> element");
     return 0;
 }
