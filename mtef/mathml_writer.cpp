@@ -141,8 +141,8 @@ void Writer::WriteChar(const Char& c)
     marks.reserve(c.embellishments.size());
     for (const std::uint8_t embellishment : c.embellishments)
         marks.push_back(MarkOf(embellishment));
-    for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark)
-        out_ += mark->open;
+    // The outermost mark opens first.
+    std::for_each(marks.rbegin(), marks.rend(), [this](const Mark& mark) { out_ += mark.open; });
     const char32_t shown = Shown(c);
     const std::string_view tag = LeafTag(c);
     out_ += '<';

@@ -101,6 +101,74 @@ void SkipGroup(std::string_view text, std::size_t& at)
 
 } // namespace
 
+namespace {
+
+// The attributes of the tag whose name ends at xml[k]: name="value", the
+// value without '<'. Where the tag ends ('>' or "/>"), or npos with problem set.
+std::size_t TagEnd(std::string_view xml, std::size_t k, std::string& problem)
+{
+    for (;;) {
+        while (k < xml.size() && xml[k] == ' ')
+            ++k;
+        if (k >= xml.size()) {
+            problem = "an unended tag";
+            return std::string_view::npos;
+        }
+        if (xml[k] == '>' || xml.substr(k, 2) == "/>")
+            return k;
+        const std::size_t attribute = k;
+        while (k < xml.size() && IsNameChar(xml[k]))
+            ++k;
+        const std::size_t end = xml.find('"', k + 2);
+        if (k == attribute || xml.substr(k, 2) != "=\"" || end == std::string_view::npos
+            || xml.substr(k + 2, end - k - 2).find('<') != std::string_view::npos) {
+            problem = "a malformed attribute at " + std::to_string(attribute);
+            return std::string_view::npos;
+        }
+        k = end + 1;
+    }
+}
+
+// The tag at xml[at] read onto open; at moves past it. Empty, or what is wrong.
+std::string ReadTag(std::string_view xml, std::size_t& at, std::vector<std::string_view>& open,
+                    bool& rooted)
+{
+    const bool closing = xml.substr(at, 2) == "</";
+    std::size_t k = at + (closing ? 2 : 1);
+    const std::size_t name_start = k;
+    while (k < xml.size() && IsNameChar(xml[k]))
+        ++k;
+    const std::string_view name = xml.substr(name_start, k - name_start);
+    const std::string where = " at " + std::to_string(at);
+    if (name.empty())
+        return "a tag without a name" + where;
+    if (closing) {
+        if (open.empty() || open.back() != name)
+            return "</" + std::string(name) + "> closes nothing open" + where;
+        if (k >= xml.size() || xml[k] != '>')
+            return "an unended closing tag" + where;
+        open.pop_back();
+        at = k + 1;
+        return {};
+    }
+    if (open.empty() && rooted)
+        return "a second root element" + where;
+    rooted = true;
+    std::string problem;
+    k = TagEnd(xml, k, problem);
+    if (k == std::string_view::npos)
+        return problem + where;
+    if (xml[k] == '/') {
+        at = k + 2;
+    } else {
+        open.push_back(name);
+        at = k + 1;
+    }
+    return {};
+}
+
+} // namespace
+
 std::string XmlProblem(std::string_view xml)
 {
     std::vector<std::string_view> open;
@@ -108,68 +176,19 @@ std::string XmlProblem(std::string_view xml)
     std::size_t at = 0;
     while (at < xml.size()) {
         const char c = xml[at];
-        if (c == '&') {
-            const std::size_t length = Reference(xml, at);
-            if (length == 0)
-                return "a bare '&' at " + std::to_string(at);
-            at += length;
+        if (c == '<') {
+            if (std::string problem = ReadTag(xml, at, open, rooted); !problem.empty())
+                return problem;
             continue;
         }
         if (c == '>')
             return "a bare '>' at " + std::to_string(at);
-        if (c != '<') {
-            if (open.empty())
-                return "text outside the element at " + std::to_string(at);
-            ++at;
-            continue;
-        }
-        const bool closing = xml.substr(at, 2) == "</";
-        std::size_t k = at + (closing ? 2 : 1);
-        const std::size_t name_start = k;
-        while (k < xml.size() && IsNameChar(xml[k]))
-            ++k;
-        const std::string_view name = xml.substr(name_start, k - name_start);
-        if (name.empty())
-            return "a tag without a name at " + std::to_string(at);
-        if (closing) {
-            if (open.empty() || open.back() != name)
-                return "</" + std::string(name) + "> closes nothing open at " + std::to_string(at);
-            open.pop_back();
-            if (k >= xml.size() || xml[k] != '>')
-                return "an unended closing tag at " + std::to_string(at);
-            at = k + 1;
-            continue;
-        }
-        if (open.empty() && rooted)
-            return "a second root element at " + std::to_string(at);
-        rooted = true;
-        // Attributes: name="value", the value without '<' or a bare '&'.
-        for (;;) {
-            while (k < xml.size() && xml[k] == ' ')
-                ++k;
-            if (k >= xml.size())
-                return "an unended tag at " + std::to_string(at);
-            if (xml[k] == '>' || xml.substr(k, 2) == "/>")
-                break;
-            const std::size_t attribute = k;
-            while (k < xml.size() && IsNameChar(xml[k]))
-                ++k;
-            if (k == attribute || xml.substr(k, 2) != "=\"")
-                return "a malformed attribute at " + std::to_string(attribute);
-            const std::size_t end = xml.find('"', k + 2);
-            if (end == std::string_view::npos)
-                return "an unended attribute at " + std::to_string(attribute);
-            const std::string_view value = xml.substr(k + 2, end - k - 2);
-            if (value.find('<') != std::string_view::npos)
-                return "'<' in an attribute at " + std::to_string(attribute);
-            k = end + 1;
-        }
-        if (xml[k] == '/') {
-            at = k + 2;
-        } else {
-            open.push_back(name);
-            at = k + 1;
-        }
+        if (open.empty())
+            return "text outside the element at " + std::to_string(at);
+        const std::size_t length = c == '&' ? Reference(xml, at) : 1;
+        if (length == 0)
+            return "a bare '&' at " + std::to_string(at);
+        at += length;
     }
     if (!open.empty())
         return "<" + std::string(open.back()) + "> is never closed";
@@ -202,13 +221,41 @@ std::string MathmlLetters(std::string_view mathml)
     return letters;
 }
 
+namespace {
+
+// What follows a control word and shows no letter of the formula: an
+// environment's name and an array's columns, \vphantom's copy, a dimension.
+void SkipArguments(std::string_view word, std::string_view latex, std::size_t& at)
+{
+    const auto skip_while = [&](std::string_view chars) {
+        while (at < latex.size() && chars.find(latex[at]) != std::string_view::npos)
+            ++at;
+    };
+    if (word == "begin" || word == "end" || word == "vphantom") {
+        const bool array = word == "begin" && latex.substr(at, 7) == "{array}";
+        SkipGroup(latex, at);
+        if (array)
+            SkipGroup(latex, at);
+    } else if (word == "kern" || word == "mkern" || word == "raise" || word == "lower") {
+        skip_while("-.0123456789abcdefghijklmnopqrstuvwxyz");
+    } else if (word == "mathchar") {
+        skip_while("'0123456789");
+    }
+}
+
+bool IsLatexLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+} // namespace
+
 std::string LatexLetters(std::string_view latex)
 {
     std::string letters;
     std::size_t at = 0;
     while (at < latex.size()) {
-        const char c = latex[at];
-        if (c != '\\') {
+        if (latex[at] != '\\') {
             const char32_t code = Decode(latex, at);
             const char32_t plain = PlainLetter(code);
             if (IsAlnum(code) || plain != 0)
@@ -216,36 +263,16 @@ std::string LatexLetters(std::string_view latex)
             continue;
         }
         std::size_t end = at + 1;
-        while (end < latex.size()
-               && ((latex[end] >= 'a' && latex[end] <= 'z')
-                   || (latex[end] >= 'A' && latex[end] <= 'Z')))
+        while (end < latex.size() && IsLatexLetter(latex[end]))
             ++end;
         const std::string_view word = latex.substr(at + 1, end - at - 1);
-        if (word.empty()) { // "\," "\{": one character
-            at = end + 1;
-            continue;
-        }
-        at = end;
+        at = word.empty() ? end + 1 : end; // "\," "\{": one character
         if (word == "bmod")
             letters += "mod";
-        else if (!latex::KnownFunction(word).empty())
+        else if (!word.empty() && !latex::KnownFunction(word).empty())
             letters += word;
-        else if (word == "begin" || word == "end" || word == "vphantom") {
-            const bool array = latex.substr(at, 7) == "{array}";
-            SkipGroup(latex, at);
-            if (array && word == "begin")
-                SkipGroup(latex, at); // the column letters
-        } else if (word == "kern" || word == "mkern" || word == "raise" || word == "lower") {
-            while (at < latex.size()
-                   && (latex[at] == '-' || latex[at] == '.'
-                       || (latex[at] >= '0' && latex[at] <= '9')
-                       || (latex[at] >= 'a' && latex[at] <= 'z')))
-                ++at;
-        } else if (word == "mathchar") {
-            while (at < latex.size()
-                   && (latex[at] == '\'' || (latex[at] >= '0' && latex[at] <= '9')))
-                ++at;
-        }
+        else
+            SkipArguments(word, latex, at);
     }
     return letters;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,12 +53,12 @@ std::vector<Object> Objects()
 // index, pre-scripts, a label over or under a symbol.
 bool Reorders(std::string_view latex)
 {
-    for (const std::string_view command :
-         {"\\sqrt[", "{}_", "{}^", "\\overset", "\\underset", "\\xrightarrow[", "\\xleftarrow["}) {
-        if (latex.find(command) != std::string_view::npos)
-            return true;
-    }
-    return false;
+    static constexpr std::string_view kCommands[] = {
+        "\\sqrt[", "{}_", "{}^", "\\overset", "\\underset", "\\xrightarrow[", "\\xleftarrow[",
+    };
+    return std::any_of(std::begin(kCommands), std::end(kCommands), [&](std::string_view command) {
+        return latex.find(command) != std::string_view::npos;
+    });
 }
 
 std::string Sorted(std::string text)

@@ -206,6 +206,19 @@ TEST(MathmlWriter, WritesEachConstruct)
     }
 }
 
+// The checker the other tests lean on finds what it is there to find.
+TEST(MathmlCheck, FindsWhatIsNotWellFormed)
+{
+    EXPECT_EQ(test::XmlProblem("<math a=\"1\"><mi>x</mi><mrow/></math>"), "");
+    for (const char* bad : {"<math><mi>x</math>", "<math>a & b</math>", "<math a=1></math>",
+                            "<math></math><math></math>", "<math><mi>x</mi>", "x<math/>",
+                            "<math a=\"<\"/>", "<math>&bogus;</math>", ""})
+        EXPECT_NE(test::XmlProblem(bad), "") << bad;
+    EXPECT_EQ(test::LatexLetters("\\begin{array}{*{20}{c}}\\sin x\\kern-0.15em 2\\end{array}"),
+              "sinx2");
+    EXPECT_EQ(test::MathmlLetters("<math><mi>\u211D</mi><mi>\U0001D41A</mi></math>"), "Ra");
+}
+
 TEST(MathmlWriter, DisplayFormulasAreBlocks)
 {
     const Equation x = Eq(Math(U"x"));
@@ -270,7 +283,7 @@ TEST(MathmlWriter, DeepAndLongTreesStayBounded)
     const int kDepth = 2000;
     // Built in place: a Node moved may be copied whole.
     Equation deep_equation = Eq(Line{});
-    Node* at = &deep_equation.objects[0];
+    Node* at = deep_equation.objects.data();
     for (int k = 0; k < kDepth; ++k) {
         at->value = Template{11, 0, 0, {}};
         std::vector<Node>& slots = std::get<Template>(at->value).slots;
@@ -278,7 +291,7 @@ TEST(MathmlWriter, DeepAndLongTreesStayBounded)
         slots[1].value = Math(U"2");
         std::vector<Node>& numerator = std::get<Line>(slots[0].value).items;
         numerator.resize(1);
-        at = &numerator[0];
+        at = numerator.data();
     }
     at->value = Math(U"x");
     const std::string deep = WriteMathml(deep_equation, true);
