@@ -3,6 +3,8 @@
 #include "document_formulas.h"
 #include "documents.h"
 #include "json_string.h"
+#include "unread_files.h"
+#include "utf8.h"
 
 namespace tamblix::cli {
 namespace {
@@ -33,8 +35,9 @@ std::string JsonFileError(const std::optional<std::string>& file, std::string_vi
     return line;
 }
 
+// mathml: the formula's MathML in place of its LaTeX.
 std::string JsonFormula(const std::optional<std::string>& file, std::size_t number,
-                        const Formula& formula)
+                        const Formula& formula, bool mathml = false)
 {
     std::string line = JsonStart(file);
     line += ",\"n\":" + std::to_string(number);
@@ -46,12 +49,11 @@ std::string JsonFormula(const std::optional<std::string>& file, std::size_t numb
         AppendJsonString(line, formula.ole_class);
     line += ",\"mtef\":";
     line += formula.mtef_version > 0 ? std::to_string(formula.mtef_version) : "null";
-    if (formula.error.empty() && !formula.mathml.empty()) {
-        line += ",\"mathml\":";
-        AppendJsonString(line, formula.mathml);
-    } else if (formula.error.empty()) {
-        line += ",\"latex\":";
-        AppendJsonString(line, formula.latex);
+    if (formula.error.empty()) {
+        line += mathml ? ",\"mathml\":" : ",\"latex\":";
+        AppendJsonString(line, mathml ? formula.mathml : formula.latex);
+        if (formula.empty)
+            line += ",\"empty\":true";
     } else {
         line += ",\"error\":";
         AppendJsonString(line, formula.error);
@@ -74,6 +76,30 @@ InputResult TextResult(const std::optional<std::string>& file, std::string_view 
     return result;
 }
 
+// UTF-16 text with its byte order mark as UTF-8, the mark dropped.
+std::string Utf16ToUtf8(std::string_view bytes)
+{
+    const bool big_endian = bytes[0] == '\xFE';
+    const auto unit = [&](std::size_t at) {
+        const auto a = static_cast<unsigned char>(bytes[at]);
+        const auto b = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(big_endian ? (a << 8) | b : (b << 8) | a);
+    };
+    std::string out;
+    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+        char32_t code = unit(at);
+        if (code >= 0xD800 && code <= 0xDBFF && at + 3 < bytes.size()) {
+            const char32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
 } // namespace
 
 InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
@@ -83,9 +109,20 @@ InputResult ConvertInput(const std::optional<std::string>& file, std::string_vie
     DocumentFormulas document = documents::ConvertDocument(
         bytes, mode, {}, mathml ? documents::Notation::Mathml : documents::Notation::Latex);
     if (document.kind == ContainerKind::NotRecognised) {
+        if (document.seems != documents::UnreadKind::Text) {
+            // Nothing on standard output: garbage there would pass for a formula.
+            InputResult refused;
+            refused.unreadable = true;
+            refused.problems.push_back("cannot read " + Described(file) + ": it seems to be "
+                                       + documents::UnreadKindName(document.seems)
+                                       + ", neither text nor a document or equation");
+            return refused;
+        }
         if (mathml) // LaTeX is not read back into an equation
             return UnreadableInput(file, "text has no MathML (only MathType's equations have)",
                                    format);
+        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+            return TextResult(file, Utf16ToUtf8(bytes), mode, format);
         return TextResult(file, bytes, mode, format);
     }
 
@@ -102,7 +139,13 @@ InputResult ConvertInput(const std::optional<std::string>& file, std::string_vie
             anyConverted = true;
         }
         if (format == Format::Jsonl)
-            result.pieces.push_back(JsonFormula(file, number, formula));
+            result.pieces.push_back(JsonFormula(file, number, formula, mathml));
+        else if (formula.empty && mathml)
+            result.pieces.push_back("<!-- formula " + std::to_string(number)
+                                    + ": empty (a blank equation object) -->");
+        else if (formula.empty)
+            result.pieces.push_back("% formula " + std::to_string(number)
+                                    + ": empty (a blank equation object)");
         else if (formula.error.empty())
             result.pieces.push_back(std::move(mathml ? formula.mathml : formula.latex));
     }

@@ -23,10 +23,11 @@ struct InputResult {
     bool someFormulasFailed = false; // the rest of its formulas are in pieces
 };
 
-// file is the name as given, nullopt for standard input. Text (anything
-// that is no document or equation) is converted as a whole; a document
-// gives its formulas in order, in LaTeX or in MathML as to says. Text has
-// no MathML: with Target::Mathml it is refused as unreadable.
+// file is the name as given, nullopt for standard input. Text (UTF-8, or
+// UTF-16 with its byte order mark) is converted as a whole; a document gives
+// its formulas in order, in LaTeX or in MathML as to says; anything else is
+// refused, naming what it seems to be. Text has no MathML: with
+// Target::Mathml it is refused as unreadable.
 InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
                          WrapMode mode, Format format, Target to = Target::Latex);
 

@@ -5,6 +5,7 @@
 
 #include "conversion.h"
 #include "found_equations.h"
+#include "unread_files.h"
 
 #include <cstddef>
 #include <functional>
@@ -28,7 +29,10 @@ struct Formula {
     int mtef_version = 0;
     std::string latex;  // converted and wrapped; empty when error is set or not asked for
     std::string mathml; // one <math> element; empty when error is set or not asked for
-    std::string error;  // why this formula could not be read
+    // A blank object (MathType's default, nothing typed): listed, no error,
+    // latex and mathml empty.
+    bool empty = false;
+    std::string error; // why this formula could not be read
 };
 
 struct DocumentFormulas {
@@ -36,6 +40,8 @@ struct DocumentFormulas {
     std::vector<Formula> formulas;
     std::string error; // the file as a whole could not be read
     bool cancelled = false;
+    // For a file of no kind read: text, or what it seems to be instead.
+    UnreadKind seems = UnreadKind::Text;
 };
 
 // Told how many formulas are done of how many, before each one and after the

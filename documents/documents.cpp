@@ -43,6 +43,8 @@ const char* KindName(ContainerKind kind)
         return "Word document (.docx)";
     case ContainerKind::Doc:
         return "Word 97-2003 document (.doc)";
+    case ContainerKind::Pptx:
+        return "PowerPoint presentation (.pptx)";
     case ContainerKind::Rtf:
         return "RTF document";
     }

@@ -1,6 +1,6 @@
 // Finding MathType equations in files, recognised by their content, never by
 // their name: an equation object, MathType's EPS and WMF files, Word's .docx
-// and .doc, and RTF. Bytes in, no I/O; every reader is bounded in time and
+// and .doc, PowerPoint's .pptx, and RTF. Bytes in, no I/O; every reader is bounded in time and
 // memory and rejects what is malformed with a reason.
 #pragma once
 

@@ -1,12 +1,14 @@
-// Word 2007+ documents: the equation objects of the main story (paragraphs,
-// tables, text boxes), then of the footnotes, endnotes, headers and footers.
+// Word 2007+ documents: the equation objects and Word's own equations of the
+// main story (paragraphs, tables, text boxes), then of the footnotes,
+// endnotes, headers and footers.
 #include "equation_paragraph.h"
+#include "office_math.h"
+#include "package_relationships.h"
 #include "readers.h"
 #include "word_package.h"
 #include "xml_scan.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace tamblix::documents {
@@ -14,14 +16,8 @@ namespace {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr std::string_view kWStrict = "http://purl.oclc.org/ooxml/wordprocessingml/main";
-constexpr std::string_view kR =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr std::string_view kRStrict = "http://purl.oclc.org/ooxml/officeDocument/relationships";
 constexpr std::string_view kO = "urn:schemas-microsoft-com:office:office";
 constexpr std::string_view kMc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
-constexpr std::string_view kM = "http://schemas.openxmlformats.org/officeDocument/2006/math";
-constexpr std::string_view kPackageRels =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // A document with more equations than this is refused beyond them.
 constexpr std::size_t kMaxEquations = 100000;
@@ -35,120 +31,6 @@ const XmlAttribute* FindW(const XmlToken& token, std::string_view local)
 {
     const XmlAttribute* found = token.Find(kW, local);
     return found != nullptr ? found : token.Find(kWStrict, local);
-}
-
-const XmlAttribute* FindR(const XmlToken& token, std::string_view local)
-{
-    const XmlAttribute* found = token.Find(kR, local);
-    return found != nullptr ? found : token.Find(kRStrict, local);
-}
-
-bool IsEquationClass(std::string_view prog_id)
-{
-    constexpr std::string_view prefix = "equation.";
-    if (prog_id.size() <= prefix.size())
-        return false;
-    for (std::size_t k = 0; k < prefix.size(); ++k) {
-        const char c = prog_id[k];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != prefix[k])
-            return false;
-    }
-    return true;
-}
-
-std::string Directory(std::string_view part)
-{
-    const std::size_t slash = part.rfind('/');
-    return slash == std::string_view::npos ? "" : std::string(part.substr(0, slash + 1));
-}
-
-// A relationship's target as a part name: relative to the source's folder,
-// or from the package root when it starts with "/"; "." and ".." resolved.
-std::string ResolveTarget(std::string_view source_part, std::string_view target)
-{
-    std::string joined = target.starts_with('/') ? std::string(target.substr(1))
-                                                 : Directory(source_part) + std::string(target);
-    std::vector<std::string> segments;
-    std::size_t at = 0;
-    while (at <= joined.size()) {
-        const std::size_t slash = std::min(joined.find('/', at), joined.size());
-        const std::string segment = joined.substr(at, slash - at);
-        if (segment == "..") {
-            if (!segments.empty())
-                segments.pop_back();
-        } else if (!segment.empty() && segment != ".") {
-            segments.push_back(segment);
-        }
-        at = slash + 1;
-    }
-    std::string out;
-    for (const std::string& segment : segments)
-        out += (out.empty() ? "" : "/") + segment;
-    return out;
-}
-
-std::string RelationshipsPartOf(std::string_view part)
-{
-    const std::size_t slash = part.rfind('/');
-    const std::size_t name = slash == std::string_view::npos ? 0 : slash + 1;
-    return std::string(part.substr(0, name)) + "_rels/" + std::string(part.substr(name)) + ".rels";
-}
-
-struct Relationship {
-    std::string type;
-    std::string target; // a part name, or the raw target when external
-    bool external = false;
-};
-
-struct Relationships {
-    std::map<std::string, Relationship, std::less<>> by_id;
-    std::vector<std::string> order; // ids in the order written
-};
-
-bool TypeIs(const Relationship& relationship, std::string_view kind)
-{
-    const std::string_view type = relationship.type;
-    return type.size() > kind.size() && type.ends_with(kind)
-        && type[type.size() - kind.size() - 1] == '/';
-}
-
-// The relationships of one part; a part without any has none, not an error.
-bool ReadRelationships(const PackageReader& read_part, std::string_view part, Relationships& out,
-                       std::string& error)
-{
-    const std::string name = RelationshipsPartOf(part);
-    const PackagePart rels = read_part(name);
-    if (!rels.present)
-        return true;
-    if (!rels.error.empty()) {
-        error = rels.error;
-        return false;
-    }
-    XmlScanner xml(rels.bytes);
-    for (;;) {
-        const XmlToken& token = xml.Next();
-        if (token.kind == XmlToken::Finished)
-            return true;
-        if (token.kind == XmlToken::Failed) {
-            error = name + ": " + xml.error();
-            return false;
-        }
-        if (token.kind != XmlToken::Start || !token.name.Is(kPackageRels, "Relationship"))
-            continue;
-        const XmlAttribute* id = token.Find({}, "Id");
-        const XmlAttribute* target = token.Find({}, "Target");
-        if (id == nullptr || target == nullptr)
-            continue;
-        Relationship relationship;
-        if (const XmlAttribute* type = token.Find({}, "Type"))
-            relationship.type = type->value;
-        const XmlAttribute* mode = token.Find({}, "TargetMode");
-        relationship.external = mode != nullptr && mode->value == "External";
-        relationship.target =
-            relationship.external ? target->value : ResolveTarget(part, target->value);
-        if (out.by_id.emplace(id->value, std::move(relationship)).second)
-            out.order.push_back(id->value);
-    }
 }
 
 // Embeddings already read, by part name: an object shown twice is read once.
@@ -184,6 +66,7 @@ private:
     void OnStart(const XmlToken& token, bool& skip);
     void OnEnd(const XmlToken& token);
     void OnObject(std::string_view prog_id, std::string_view relationship_id);
+    void OnOfficeMath();
     void AddEquation(FoundEquation equation);
     ParagraphNotes* Paragraph() { return paragraphs_.empty() ? nullptr : &paragraphs_.back(); }
     void MarkOtherContent()
@@ -201,6 +84,9 @@ private:
     std::vector<Alternatives> alternatives_;
     std::vector<std::string> header_footer_ids_;
     std::size_t objects_seen_ = 0;
+    OfficeMathCopier office_math_;
+    bool office_math_in_paragraph_ = false; // the one being copied is in an m:oMathPara
+    int in_math_paragraph_ = 0;
     bool seen_root_ = false;
     bool word_root_ = false;
     int in_text_ = 0;
@@ -245,6 +131,11 @@ void StoryReader::OnToken(const XmlToken& token, std::size_t depth)
             skip_until_depth_ = kNotSkipping;
         return;
     }
+    if (office_math_.active()) {
+        if (office_math_.Add(token))
+            OnOfficeMath();
+        return;
+    }
     if (token.kind == XmlToken::Start) {
         bool skip = false;
         OnStart(token, skip);
@@ -267,8 +158,15 @@ void StoryReader::OnStart(const XmlToken& token, bool& skip)
     }
     if (IsW(name, "p")) {
         paragraphs_.emplace_back();
-    } else if (IsW(name, "t") || name.Is(kM, "t")) {
+    } else if (IsW(name, "t")) {
         ++in_text_;
+    } else if (IsOfficeMath(name)) {
+        // Counted as an object, so that an alternative holding it is read once.
+        ++objects_seen_;
+        office_math_in_paragraph_ = in_math_paragraph_ > 0;
+        office_math_.Begin(token);
+    } else if (IsOfficeMath(name, "oMathPara")) {
+        ++in_math_paragraph_;
     } else if (name.Is(kO, "OLEObject")) {
         ++objects_seen_;
         const XmlAttribute* prog_id = token.Find({}, "ProgID");
@@ -300,9 +198,15 @@ void StoryReader::OnEnd(const XmlToken& token)
         const ParagraphNotes& paragraph = paragraphs_.back();
         if (paragraph.Display())
             found_.equations[paragraph.first_object].display = true;
+        if (paragraph.MathDisplay()) {
+            for (const std::size_t index : paragraph.math_paragraph)
+                found_.equations[index].display = true;
+        }
         paragraphs_.pop_back();
-    } else if (IsW(name, "t") || name.Is(kM, "t")) {
+    } else if (IsW(name, "t")) {
         in_text_ = std::max(0, in_text_ - 1);
+    } else if (IsOfficeMath(name, "oMathPara")) {
+        in_math_paragraph_ = std::max(0, in_math_paragraph_ - 1);
     } else if (name.Is(kMc, "AlternateContent")) {
         if (!alternatives_.empty())
             alternatives_.pop_back();
@@ -315,6 +219,19 @@ void StoryReader::AddEquation(FoundEquation equation)
         if (paragraph->objects++ == 0)
             paragraph->first_object = found_.equations.size();
     }
+    found_.equations.push_back(std::move(equation));
+}
+
+void StoryReader::OnOfficeMath()
+{
+    FoundEquation equation = office_math_.Take();
+    ParagraphNotes* paragraph = Paragraph();
+    if (!office_math_in_paragraph_)
+        MarkOtherContent(); // inline: the paragraph's other equations are too
+    else if (paragraph != nullptr)
+        paragraph->math_paragraph.push_back(found_.equations.size());
+    else
+        equation.display = true; // an m:oMathPara standing in the body itself
     found_.equations.push_back(std::move(equation));
 }
 
@@ -374,24 +291,6 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
     AddEquation(std::move(equation));
 }
 
-// The main part the package names, or else Word's usual one if it is there;
-// empty for a package that is no Word document.
-std::string MainDocumentPart(const PackageReader& read_part)
-{
-    Relationships package;
-    std::string ignored;
-    // The package's own relationships live in "_rels/.rels".
-    if (ReadRelationships(read_part, "", package, ignored)) {
-        for (const std::string& id : package.order) {
-            const Relationship& relationship = package.by_id.at(id);
-            if (TypeIs(relationship, "officeDocument") && !relationship.external)
-                return relationship.target;
-        }
-    }
-    constexpr std::string_view kUsual = "word/document.xml";
-    return read_part(kUsual).present ? std::string(kUsual) : "";
-}
-
 // Reads one more story; its fault, if any, becomes the document's first.
 void ReadStory(const PackageReader& read_part, const std::string& part, Found& found,
                EmbeddingCache& embeddings)
@@ -408,7 +307,7 @@ Found ReadWordPackage(const PackageReader& read_part)
 {
     Found found;
     found.kind = ContainerKind::Docx;
-    const std::string main = MainDocumentPart(read_part);
+    const std::string main = MainDocumentPart(read_part, "word/document.xml");
     if (main.empty())
         return {};
     EmbeddingCache embeddings;

@@ -1,4 +1,4 @@
-// A Word 2007+ document read from its zip archive, inflated with zlib. The
+// A Word or PowerPoint 2007+ package read from its zip archive, inflated with zlib. The
 // web page has no zlib: it unpacks the archive in the browser and hands the
 // parts over by name (docx_unpacked_elsewhere.cpp).
 #include "readers.h"
@@ -16,7 +16,7 @@ Found ReadDocx(std::string_view zip)
         found.error = archive.error();
         return found;
     }
-    return ReadWordPackage([&archive](std::string_view name) {
+    return ReadOfficePackage([&archive](std::string_view name) {
         PackagePart part;
         const ZipArchive::Entry* entry = archive.Find(name);
         part.present = entry != nullptr;

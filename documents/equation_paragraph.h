@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamblix::documents {
 
@@ -19,6 +20,8 @@ struct ParagraphNotes {
     std::size_t objects = 0;      // equations in it
     bool other_content = false;   // something other than text: another kind of object
     std::string text;
+    // Word's own equations of an m:oMathPara in it, by index in Found::equations.
+    std::vector<std::size_t> math_paragraph;
 
     // At most this much text is kept: past it the paragraph is not a number.
     static constexpr std::size_t kMaxText = 64;
@@ -27,7 +30,16 @@ struct ParagraphNotes {
         if (text.size() <= kMaxText)
             text.append(more.substr(0, kMaxText + 1 - text.size()));
     }
-    bool Display() const { return objects == 1 && !other_content && OnlyEquationNumber(text); }
+    bool Display() const
+    {
+        return objects == 1 && math_paragraph.empty() && !other_content && OnlyEquationNumber(text);
+    }
+    // Whether its m:oMathPara's equations are shown apart: nothing else is there.
+    bool MathDisplay() const
+    {
+        return !math_paragraph.empty() && objects == 0 && !other_content
+            && OnlyEquationNumber(text);
+    }
 };
 
 } // namespace tamblix::documents

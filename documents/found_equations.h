@@ -1,5 +1,6 @@
-// What the readers of files find: the equation objects a file holds, in
-// document order, each as its raw MathType data. Shared by every reader.
+// What the readers of files find: the equations a file holds, in document
+// order (a presentation's slide by slide, each in reading order), each as its
+// raw MathType data or as Word's own (Office Math) XML. Shared by every reader.
 #pragma once
 
 #include <string>
@@ -14,11 +15,15 @@ enum class ContainerKind {
     MathTypeWmf,    // MathType's WMF file
     Docx,           // Word 2007 and later
     Doc,            // Word 97-2003
+    Pptx,           // PowerPoint 2007 and later
     Rtf,
 };
 
 struct FoundEquation {
-    std::string mtef;      // from the format's version byte on; empty on error
+    std::string mtef; // from the format's version byte on; empty on error
+    // Word's own equation instead (office_math.h): the <m:oMath> element as
+    // standalone XML, ole_class then "OfficeMath" and mtef empty.
+    std::string omml;
     std::string ole_class; // "Equation.DSMT4", "Equation.3", ...; empty if unknown
     bool display = false;  // alone in its paragraph (tabs and a number aside)
     std::string error;     // why this object's data could not be had

@@ -14,6 +14,7 @@ Found ReadCompoundFile(std::string_view file);
 // embedding of a .docx, the object data of RTF and of a .doc's ObjectPool).
 FoundEquation ReadEquationObject(std::string_view compound_file);
 
+// A zip package: a Word document or a PowerPoint presentation.
 Found ReadDocx(std::string_view zip);
 Found ReadRtf(std::string_view rtf);
 Found ReadMathTypeEps(std::string_view eps);

@@ -198,9 +198,10 @@ void ReadObjectPoolInDirectoryOrder(const CompoundFile& file, Found& found)
     found.error = error;
 }
 
-// The objects of ObjectPool by name. Word gives each object a storage of its
-// own; one that a second field names is not read again, which bounds the
-// data found by the file's size.
+// The objects of ObjectPool by name. Word shares one storage among the
+// fields that show the same equation at several places: each place gets the
+// equation, read once. What the repeats copy is bounded by what was read, so
+// that the data found stays linear in the file's size.
 class ObjectPool {
 public:
     enum class Holds { Nothing, Other, Equation, EquationReadBefore };
@@ -219,12 +220,23 @@ public:
         const auto storage = storages_.find(name);
         if (storage == storages_.end())
             return Holds::Nothing;
-        if (!read_.insert(storage->second).second)
-            return HoldsEquation(file_, storage->second, error_) ? Holds::EquationReadBefore
-                                                                 : Holds::Other;
+        const auto known = read_.find(storage->second);
+        if (known != read_.end()) {
+            if (!known->second)
+                return Holds::Other;
+            const std::size_t size = known->second->mtef.size() + known->second->error.size();
+            if (size > repeat_budget_)
+                return Holds::EquationReadBefore;
+            repeat_budget_ -= size;
+            equation = *known->second;
+            return Holds::Equation;
+        }
+        std::optional<FoundEquation>& entry = read_[storage->second];
         if (!HoldsEquation(file_, storage->second, error_))
             return Holds::Other;
-        equation = ReadEquationStorage(file_, storage->second);
+        entry = ReadEquationStorage(file_, storage->second);
+        repeat_budget_ += 4 * (entry->mtef.size() + entry->error.size());
+        equation = *entry;
         return Holds::Equation;
     }
 
@@ -232,7 +244,8 @@ private:
     const CompoundFile& file_;
     std::string error_;
     std::map<std::string, std::uint32_t> storages_;
-    std::set<std::uint32_t> read_;
+    std::map<std::uint32_t, std::optional<FoundEquation>> read_; // nullopt: no equation
+    std::size_t repeat_budget_ = std::size_t{1} << 20;
 };
 
 // Why an equation field gives no equation.
@@ -243,9 +256,36 @@ std::string MissingObject(const ObjectField& field, const std::string& name,
         "the EMBED " + field.prog_id + " field at character " + std::to_string(field.begin);
     if (holds == ObjectPool::Holds::EquationReadBefore)
         return "Word document: " + where + " names object '" + name
-            + "', which an earlier field named too";
+            + "', which earlier fields showed too many times";
     return name.empty() ? "Word document: " + where + " names no object storage"
                         : "Word document: no ObjectPool storage '" + name + "' for " + where;
+}
+
+// A text box's fields where its shape is anchored in the main text, as
+// the reader sees them there, instead of after all of the main text.
+void PlaceTextBoxes(const std::vector<TextBoxPlace>& boxes, std::vector<ObjectField>& fields)
+{
+    if (boxes.empty())
+        return;
+    const auto place = [&boxes](const ObjectField& field) -> std::size_t {
+        const auto box =
+            std::upper_bound(boxes.begin(), boxes.end(), field.begin,
+                             [](std::size_t cp, const TextBoxPlace& b) { return cp < b.cp_start; });
+        if (box == boxes.begin() || field.begin >= (box - 1)->cp_end)
+            return field.begin;
+        return (box - 1)->anchor;
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> order; // place, index
+    order.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        order.emplace_back(place(fields[i]), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ObjectField> placed;
+    placed.reserve(fields.size());
+    for (const auto& [at, index] : order)
+        placed.push_back(std::move(fields[index]));
+    fields = std::move(placed);
 }
 
 } // namespace
@@ -277,7 +317,8 @@ Found ReadWordBinary(const CompoundFile& file)
 
     std::vector<bool> seen;
     const std::u16string& text = word.Text();
-    const std::vector<ObjectField> fields = FindObjectFields(text, seen);
+    std::vector<ObjectField> fields = FindObjectFields(text, seen);
+    PlaceTextBoxes(word.TextBoxes(), fields);
     const Paragraphs paragraphs(text, seen);
     ObjectPool pool(file);
     for (const ObjectField& field : fields) {

@@ -1,4 +1,5 @@
-// The equations of a Word 2007+ document read from its parts by name, apart
+// The equations of a Word or PowerPoint 2007+ package read from its parts by
+// name, apart
 // from how the parts are had: from a zip archive here, or handed over one by
 // one by a caller that unpacked the package itself.
 #pragma once
@@ -21,5 +22,10 @@ struct PackagePart {
 using PackageReader = std::function<PackagePart(std::string_view name)>;
 
 Found ReadWordPackage(const PackageReader& read_part);
+// A PowerPoint 2007+ presentation (pptx.cpp); NotRecognised for any other
+// package.
+Found ReadPresentationPackage(const PackageReader& read_part);
+// Word's, else PowerPoint's; NotRecognised for any other package.
+Found ReadOfficePackage(const PackageReader& read_part);
 
 } // namespace tamblix::documents

@@ -3,6 +3,7 @@
 #include "binary_fields.h"
 
 #include <algorithm>
+#include <map>
 
 namespace tamblix::documents {
 namespace {
@@ -19,6 +20,15 @@ constexpr std::uint16_t kSprmTDefTable = 0xD608;
 // Indexes into the FIB's pairs of file position and length.
 constexpr std::size_t kPlcfBteChpx = 12;
 constexpr std::size_t kClx = 33;
+constexpr std::size_t kPlcSpaMom = 40;
+constexpr std::size_t kPlcftxbxTxt = 56;
+// Indexes into the FIB's 32-bit words: the lengths of the stories, in the
+// order they follow one another (the fifth is no longer used, and is 0).
+constexpr std::size_t kCcpText = 3;
+constexpr std::size_t kCcpTxbx = 9;
+constexpr std::size_t kFspaSize = 26;
+constexpr std::size_t kFtxbxsSize = 22;
+constexpr std::size_t kFtxbxsLid = 14;
 
 std::string Hex(std::uint32_t value)
 {
@@ -264,6 +274,60 @@ ObjectProperties WordText::PropertiesAt(std::uint32_t cp) const
         at += length;
     }
     return properties;
+}
+
+std::vector<TextBoxPlace> WordText::TextBoxes() const
+{
+    std::vector<TextBoxPlace> boxes;
+    FibPairs pairs;
+    std::string ignored;
+    if (!LocatePairs(document_, pairs, ignored) || pairs.count <= kPlcftxbxTxt)
+        return boxes;
+    const std::size_t words = 34 + 2 * std::size_t{ReadU16(document_, 32)};
+    const std::size_t longs = ReadU16(document_, words);
+    if (longs <= kCcpTxbx)
+        return boxes;
+    const auto story_length = [&](std::size_t index) {
+        return ReadU32(document_, words + 2 + 4 * index);
+    };
+    // The text box story follows the main text, footnotes, headers, macros,
+    // comments and endnotes.
+    std::uint64_t story = 0;
+    for (std::size_t index = kCcpText; index < kCcpTxbx; ++index)
+        story += story_length(index);
+    const std::uint64_t story_end = story + story_length(kCcpTxbx);
+    if (story_end > text_.size())
+        return boxes;
+
+    // Shapes of the main text: where each is anchored, by its id.
+    const std::string_view shapes = binary::Slice(table_, Position(document_, pairs, kPlcSpaMom),
+                                                  Length(document_, pairs, kPlcSpaMom));
+    if (shapes.size() != Length(document_, pairs, kPlcSpaMom) || shapes.size() < 4)
+        return boxes;
+    const std::size_t shape_count = (shapes.size() - 4) / (4 + kFspaSize);
+    std::map<std::uint32_t, std::uint32_t> anchor_of;
+    for (std::size_t i = 0; i < shape_count; ++i) {
+        const std::uint32_t id = ReadU32(shapes, 4 * (shape_count + 1) + kFspaSize * i);
+        anchor_of.emplace(id, ReadU32(shapes, 4 * i));
+    }
+
+    const std::string_view texts = binary::Slice(table_, Position(document_, pairs, kPlcftxbxTxt),
+                                                 Length(document_, pairs, kPlcftxbxTxt));
+    if (texts.size() != Length(document_, pairs, kPlcftxbxTxt) || texts.size() < 4)
+        return boxes;
+    const std::size_t box_count = (texts.size() - 4) / (4 + kFtxbxsSize);
+    for (std::size_t i = 0; i < box_count; ++i) {
+        const std::uint64_t start = story + ReadU32(texts, 4 * i);
+        const std::uint64_t end = story + ReadU32(texts, 4 * (i + 1));
+        const std::uint32_t id = ReadU32(texts, 4 * (box_count + 1) + kFtxbxsSize * i + kFtxbxsLid);
+        const auto anchor = anchor_of.find(id);
+        if (anchor == anchor_of.end() || start >= end || end > story_end
+            || anchor->second >= story_length(kCcpText))
+            continue;
+        boxes.push_back(
+            {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end), anchor->second});
+    }
+    return boxes;
 }
 
 } // namespace tamblix::documents

@@ -24,6 +24,14 @@ struct ObjectProperties {
     bool ole2 = false; // sprmCFOLE2
 };
 
+// A text box of the main text: where its text lies in Text(), and where the
+// shape that shows it is anchored in the main text.
+struct TextBoxPlace {
+    std::uint32_t cp_start = 0;
+    std::uint32_t cp_end = 0;
+    std::uint32_t anchor = 0;
+};
+
 class WordText {
 public:
     // word_document and table are the WordDocument stream and the table
@@ -35,6 +43,9 @@ public:
     // headers, comments, endnotes and text boxes.
     const std::u16string& Text() const { return text_; }
     ObjectProperties PropertiesAt(std::uint32_t cp) const;
+    // The main text's text boxes whose shape is found, in the order of the
+    // text box story; none when the FIB names none or cannot say.
+    std::vector<TextBoxPlace> TextBoxes() const;
 
     // The table stream's name from the FIB, or empty with error set.
     static std::string TableStreamName(std::string_view word_document, std::string& error);

@@ -1,8 +1,9 @@
 // Arbitrary bytes through FindEquations, as a file of any kind, and through
-// the Word package reader as parts handed over by name, so that the XML and
+// the Word and PowerPoint package readers as parts handed over by name, so that the XML and
 // the document logic are reached without a zip's checksums in the way. Any
 // violated check aborts; sanitizers catch the rest.
 #include "documents.h"
+#include "unread_files.h"
 #include "word_package.h"
 
 #include <cstddef>
@@ -30,7 +31,8 @@ void Check(const Found& found)
         Require(found.error.empty() && found.equations.empty(),
                 "an unrecognised file with an error or equations");
     for (const FoundEquation& equation : found.equations)
-        Require(equation.error.empty() != equation.mtef.empty(),
+        Require(equation.error.empty() != (equation.mtef.empty() && equation.omml.empty())
+                    && (equation.mtef.empty() || equation.omml.empty()),
                 "an equation with both data and an error, or neither");
 }
 
@@ -44,9 +46,19 @@ constexpr std::string_view kParts[] = {
     "word/embeddings/oleObject1.bin",
 };
 
+// The same pieces read as a presentation's parts.
+constexpr std::string_view kSlideParts[] = {
+    "ppt/presentation.xml",          "ppt/_rels/presentation.xml.rels",
+    "ppt/slides/slide1.xml",         "ppt/slides/_rels/slide1.xml.rels",
+    "ppt/embeddings/oleObject1.bin",
+};
+
 void FuzzOne(std::string_view bytes)
 {
-    Check(FindEquations(bytes));
+    const Found found = FindEquations(bytes);
+    Check(found);
+    if (found.kind == ContainerKind::NotRecognised)
+        Require(UnreadKindName(GuessUnread(bytes)) != nullptr, "a file of no name");
 
     std::vector<std::string_view> parts;
     for (std::size_t at = 0; parts.size() < std::size(kParts);) {
@@ -69,6 +81,20 @@ void FuzzOne(std::string_view bytes)
     Require(package.kind == ContainerKind::Docx || package.kind == ContainerKind::NotRecognised,
             "a package read as something else");
     Check(package);
+    const Found presentation = ReadOfficePackage([&](std::string_view name) {
+        PackagePart part;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            if (kSlideParts[k] == name) {
+                part.present = true;
+                part.bytes = std::string(parts[k]);
+            }
+        }
+        return part;
+    });
+    Require(presentation.kind == ContainerKind::Pptx
+                || presentation.kind == ContainerKind::NotRecognised,
+            "a presentation read as something else");
+    Check(presentation);
 }
 
 } // namespace

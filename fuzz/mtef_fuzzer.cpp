@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a reader gave both objects and an error, or neither");
     const tamblix::mtef::Translation translation = tamblix::mtef::MtefToLatex(bytes);
     // Objects that write nothing (empty lines only) are read, but no formula.
-    const bool empty = translation.error == "the equation is empty";
-    Require(translation.ok() == parsed.error.empty() || (empty && parsed.error.empty()),
+    Require(translation.ok() == parsed.error.empty() || translation.empty,
             "the translation and the reader disagree on whether it can be read");
+    Require(!parsed.blank || translation.empty, "a blank object is not an empty formula");
     Require(IsUtf8(translation.latex), "the LaTeX is not UTF-8");
 
     const tamblix::mtef::Translation mathml = tamblix::mtef::MtefToMathml(bytes, true);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -35,6 +36,12 @@ enum Typeface : std::uint16_t {
     fnSpace = 24,
 };
 
+// A style's character style, as the equation defines it (bits).
+enum CharStyle : std::uint8_t {
+    csBold = 1,
+    csItalic = 2,
+};
+
 struct Node;
 
 // A row of objects: a slot of a template, a line of a pile, a matrix cell.
@@ -52,8 +59,25 @@ struct Char {
     std::vector<std::uint8_t> embellishments;
 };
 
+// Templates MathType has none for, numbered past its own (0-37): what Word's
+// own equations need. Each has one slot.
+enum ExtraSelector : std::uint8_t {
+    tmxGROUP = 64,   // the slot as one group, such as a script's base of several items
+    tmxPHANTOM = 65, // variation 0 \phantom, 1 \hphantom, 2 \vphantom, 3 \smash
+    tmxACCENT = 66,  // the variation is an embellishment number, put over the whole slot
+};
+
+// Embellishments MathType has none for, numbered past its own.
+enum ExtraEmbellishment : std::uint8_t {
+    embxACUTE = 64,
+    embxGRAVE,
+    embxBREVE,
+    embxCHECK,
+    embxRING,
+};
+
 struct Template {
-    std::uint8_t selector = 0;   // 0-37
+    std::uint8_t selector = 0;   // 0-37, or an ExtraSelector
     std::uint16_t variation = 0; // the variation bits as version 5 has them
     std::uint8_t options = 0;    // template-specific options byte
     // The subobjects in version 5's order for this selector: usually Lines,
@@ -89,6 +113,11 @@ struct Equation {
     int platform = 0; // 0 Macintosh, 1 Windows
     // The top level: usually one Line or one Pile.
     std::vector<Node> objects;
+    // The character style (CharStyle bits) of each style the equation
+    // defines, by typeface: a numbered style (fnUser1 ...) as its preferences
+    // define it, or an explicit one (0x10000 - n for the nth font style
+    // definition). A style it does not define is absent.
+    std::map<std::uint16_t, std::uint8_t> char_styles;
 };
 
 // What a reader gives: the equation, or an error saying what is wrong and
@@ -96,6 +125,8 @@ struct Equation {
 struct Parsed {
     Equation equation;
     std::string error;
+    // Read whole but holding nothing: MathType's default object, nothing typed.
+    bool blank = false;
 };
 
 // Readers never recurse deeper than this, whatever the input claims.

@@ -233,6 +233,48 @@ constexpr Entry kOperators[] = {
     {0x2A2F, "\\times", true},
     {0x2A3F, "\\amalg", true},
     {0x2A7D, "\\leqslant", true},
+    {0x2256, "\\eqcirc", true},
+    {0x227E, "\\precsim", true},
+    {0x227F, "\\succsim", true},
+    {0x2280, "\\nprec", true},
+    {0x2281, "\\nsucc", true},
+    {0x22AC, "\\nvdash", true},
+    {0x22AD, "\\nvDash", true},
+    {0x22AE, "\\nVdash", true},
+    {0x22AF, "\\nVDash", true},
+    {0x22CD, "\\backsimeq", true},
+    {0x22DE, "\\curlyeqprec", true},
+    {0x22DF, "\\curlyeqsucc", true},
+    {0x22E0, "\\npreceq", true},
+    {0x22E1, "\\nsucceq", true},
+    {0x22E6, "\\lnsim", true},
+    {0x22E7, "\\gnsim", true},
+    {0x22E8, "\\precnsim", true},
+    {0x22E9, "\\succnsim", true},
+    {0x22EA, "\\ntriangleleft", true},
+    {0x22EB, "\\ntriangleright", true},
+    {0x22EC, "\\ntrianglelefteq", true},
+    {0x22ED, "\\ntrianglerighteq", true},
+    {0x2A85, "\\lessapprox", true},
+    {0x2A86, "\\gtrapprox", true},
+    {0x2A87, "\\lneq", true},
+    {0x2A88, "\\gneq", true},
+    {0x2A89, "\\lnapprox", true},
+    {0x2A8A, "\\gnapprox", true},
+    {0x2A8B, "\\lesseqqgtr", true},
+    {0x2A8C, "\\gtreqqless", true},
+    {0x2A95, "\\eqslantless", true},
+    {0x2A96, "\\eqslantgtr", true},
+    {0x2AB5, "\\precneqq", true},
+    {0x2AB6, "\\succneqq", true},
+    {0x2AB7, "\\precapprox", true},
+    {0x2AB8, "\\succapprox", true},
+    {0x2AB9, "\\precnapprox", true},
+    {0x2ABA, "\\succnapprox", true},
+    {0x2AC5, "\\subseteqq", true},
+    {0x2AC6, "\\supseteqq", true},
+    {0x2ACB, "\\subsetneqq", true},
+    {0x2ACC, "\\supsetneqq", true},
     {0x2A7E, "\\geqslant", true},
     {0x2AAF, "\\preceq", true},
     {0x2AB0, "\\succeq", true},
@@ -396,6 +438,25 @@ constexpr Entry kSymbols[] = {
     {0x230B, "\\rfloor", false},
     {0x2329, "\\langle", false},
     {0x232A, "\\rangle", false},
+    {0x00A5, "\\yen", false},
+    {0x00AE, "\\circledR", false},
+    {0x2138, "\\daleth", false},
+    {0x24C8, "\\circledS", false},
+    {0x2571, "\\diagup", false},
+    {0x2572, "\\diagdown", false},
+    {0x25B2, "\\blacktriangle", false},
+    {0x25B4, "\\blacktriangle", false},
+    {0x25B5, "\\vartriangle", false},
+    {0x25B6, "\\blacktriangleright", false},
+    {0x25B8, "\\blacktriangleright", false},
+    {0x25BC, "\\blacktriangledown", false},
+    {0x25BE, "\\blacktriangledown", false},
+    {0x25BF, "\\triangledown", false},
+    {0x25C0, "\\blacktriangleleft", false},
+    {0x25C2, "\\blacktriangleleft", false},
+    {0x2713, "\\checkmark", false},
+    {0x2720, "\\maltese", false},
+    {0x29EB, "\\blacklozenge", false},
     {0x25A0, "\\blacksquare", false},
     {0x25A1, "\\square", false},
     {0x25CA, "\\lozenge", false},
@@ -433,7 +494,7 @@ constexpr Entry kSymbols[] = {
     {0xEC09, "\\|", false},
     {0xEC0A, "\\|", false},
     {0xEF00, "", false},
-    {0xEF01, "\\,", false},
+    {0xEF01, "{\\kern 1pt}", false},
     {0xEF02, "\\,", false},
     {0xEF03, "\\:", false},
     {0xEF04, "\\;", false},
@@ -626,6 +687,12 @@ MathChar MathCharacter(char32_t code, std::uint16_t typeface)
     if (code == U' ')
         return {"\\ ", Spacing::Ordinary};
     AppendUtf8(text, code);
+    // A symbol with no command of amssymb's shows only in text; letters of
+    // other alphabets and MathType's private codes stay as they are.
+    const bool symbol = (code >= 0x80 && code < 0xC0) || (code >= 0x2000 && code < 0xE000)
+        || (code >= 0xF900 && code < 0x1D400) || code >= 0x1D800;
+    if (symbol)
+        return {"\\text{" + text + "}", Spacing::Ordinary};
     return {text, Spacing::Ordinary};
 }
 
@@ -742,6 +809,25 @@ bool IsSingleToken(std::string_view text)
     };
     return std::find(std::begin(kOneCharacter), std::end(kOneCharacter), text)
         != std::end(kOneCharacter);
+}
+
+std::string Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string Argument(const std::string& text)
+{
+    if (!IsSingleToken(text))
+        return " {" + Arg(text) + "}";
+    std::string token = Trimmed(text);
+    if (token.size() > 1) // a control word, ended so that nothing joins its name
+        token += ' ';
+    return " " + token;
 }
 
 std::string Arg(std::string text)

@@ -5,6 +5,7 @@
 #include "equation.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,13 +40,27 @@ bool NeedsText(char32_t code);
 // "\sin " for the names LaTeX knows as operators, empty otherwise.
 std::string KnownFunction(std::string_view name);
 
-// base with one embellishment (emb1DOT = 2 ...) applied.
-std::string Embellish(const std::string& base, std::uint8_t embellishment);
+// base with its embellishments (emb1DOT = 2 ..., innermost first) applied.
+// Each mark adds its own text around the base without copying it, so that
+// any number of marks costs their own length. A prime in a superscript is
+// "\\prime": "'" there would be raised a second time.
+std::string Embellish(std::string base, const std::vector<std::uint8_t>& embellishments,
+                      bool superscript);
+
+// A prime mark (emb1PRIME, emb2PRIME, emb3PRIME): how many primes, else 0.
+int PrimeCount(std::uint8_t embellishment);
 
 // Whether text is one token that a script or accent may take without braces:
 // one letter or digit, or one control word that TeX reads as one character
 // (Greek letters, \infty ...), spaces around it aside.
 bool IsSingleToken(std::string_view text);
+
+// text without the spaces around it.
+std::string Trimmed(std::string_view text);
+
+// "\\sqrt x" for one token, "\\sqrt {x + 1}" otherwise: the translator braces
+// the argument of a fence, root, bar or accent only when it has to.
+std::string Argument(const std::string& text);
 
 // The translator's argument: never empty, since a deleted empty pair would
 // leave a command without its argument.
@@ -60,8 +75,29 @@ public:
     std::string WritePile(const Pile& pile);
     std::string WriteMatrix(const Matrix& matrix);
 
+    // Whether what is written now stands in a superscript, where a prime is
+    // "\\prime". Returns the state it replaces.
+    bool SetSuperscript(bool superscript)
+    {
+        const bool was = superscript_;
+        superscript_ = superscript;
+        return was;
+    }
+    bool InSuperscript() const { return superscript_; }
+
+    // The equation's own style definitions, which user styles follow.
+    void UseCharStyles(const std::map<std::uint16_t, std::uint8_t>& styles)
+    {
+        char_styles_ = &styles;
+    }
+    // The character style defined for a user or explicit style, -1 for one
+    // the translator writes by its own rules.
+    int DefinedCharStyle(std::uint16_t typeface) const;
+
 private:
     int depth_ = 0;
+    bool superscript_ = false;
+    const std::map<std::uint16_t, std::uint8_t>* char_styles_ = nullptr;
 };
 
 // One template, its slots written by writer. Scripts that attach to the
@@ -72,6 +108,9 @@ std::string WriteTemplate(const Template& tmpl, Writer& writer);
 std::string WriteScripts(const Template& tmpl, Writer& writer);
 
 bool IsScript(const Template& tmpl);
+// A root, bar or accent over a slot: one whose single-token argument goes
+// unbraced, and which is then braced as a script's base.
+bool IsAccentLike(const Template& tmpl);
 bool ScriptPrecedes(const Template& tmpl);
 
 } // namespace tamblix::mtef::latex

@@ -150,9 +150,11 @@ constexpr std::array<Fence, 9> kFences = {{
     {"[", "]"},
 }};
 
+// "\left( x \right)", "\left( {x + 1} \right)".
 std::string Fenced(const std::string& left, const std::string& main, const std::string& right)
 {
-    return "\\left" + left + " {" + Arg(main) + "} \\right" + Word(right);
+    const std::string inside = Argument(main);
+    return "\\left" + left + inside + (inside.ends_with(' ') ? "" : " ") + "\\right" + Word(right);
 }
 
 std::string WriteFence(const Template& tmpl, const Reader& r)
@@ -167,7 +169,8 @@ std::string WriteFence(const Template& tmpl, const Reader& r)
         // The white bracket drawn as two brackets, one pulled into the other.
         const std::string open = left ? "\\left[\\kern-0.15em\\left[" : "\\left.\\left.";
         const std::string close = right ? "\\right]\\kern-0.15em\\right]" : "\\right.\\right.";
-        return open + " {" + Arg(main) + "} " + close;
+        const std::string inside = Argument(main);
+        return open + inside + (inside.ends_with(' ') ? "" : " ") + close;
     }
     const Fence& fence = kFences[tmpl.selector];
     std::string open = left ? fence.left : ".";
@@ -210,6 +213,13 @@ std::string WriteDirac(const Template& tmpl, const Reader& r)
 
 // --- roots, fractions, bars ---------------------------------------------
 
+// "\widehat x ", "\widehat {xy} ".
+std::string Accented(const std::string& command, const std::string& main)
+{
+    const std::string inside = Argument(main);
+    return command + inside + (inside.ends_with(' ') ? "" : " ");
+}
+
 std::string WriteRoot(const Template& tmpl, const Reader& r)
 {
     const std::string radicand = r.Slot(0);
@@ -220,7 +230,7 @@ std::string WriteRoot(const Template& tmpl, const Reader& r)
             index.find(']') == std::string::npos ? Arg(index) : "{" + index + "}";
         return "\\sqrt[" + shown + "]{" + Arg(radicand) + "} ";
     }
-    return "\\sqrt {" + Arg(radicand) + "} ";
+    return Accented("\\sqrt", radicand);
 }
 
 // A fraction's part: "{1}", "{\\pi }", but "{{2a}}" for more than one token.
@@ -253,10 +263,10 @@ std::string WriteFraction(const Template& tmpl, const Reader& r)
 std::string WriteBar(const Template& tmpl, const Reader& r)
 {
     const std::string command = tmpl.selector == tmUBAR ? "\\underline" : "\\overline";
-    const std::string inner = command + " {" + Arg(r.Slot(0)) + "}";
+    const std::string inner = command + Argument(r.Slot(0));
     if ((tmpl.variation & 1) != 0)
         return command + "{" + inner + "} ";
-    return inner + " ";
+    return inner.ends_with(' ') ? inner : inner + " ";
 }
 
 // --- arrows ---------------------------------------------------------------
@@ -375,7 +385,14 @@ std::string OperatorSign(const Template& tmpl, const Reader& r, bool& integral)
         integral = sign.rfind("\\int", 0) == 0 || sign.rfind("\\oint", 0) == 0
             || sign.rfind("\\iint", 0) == 0 || sign.rfind("\\iiint", 0) == 0;
     }
-    const std::string_view name = std::string_view(sign).substr(0, sign.find(' '));
+    std::string_view name = std::string_view(sign).substr(0, sign.find(' '));
+    // Equation Editor's big Sigma and Pi are the Greek letters in the
+    // operator's size: the operators they stand for.
+    const bool alone = Trimmed(sign) == name;
+    if (alone && name == "\\Sigma")
+        name = "\\sum";
+    else if (alone && name == "\\Pi")
+        name = "\\prod";
     static constexpr std::string_view kLargeOperators[] = {
         "\\int",      "\\iint",      "\\iiint",    "\\oint",     "\\sum",      "\\prod",
         "\\coprod",   "\\bigcup",    "\\bigcap",   "\\bigvee",   "\\bigwedge", "\\bigodot",
@@ -444,7 +461,9 @@ std::string WriteVector(const Template& tmpl, const Reader& r)
     const std::string direction = left && (v & 2) != 0 ? "leftrightarrow"
         : right                                        ? "rightarrow"
                                                        : "leftarrow";
-    return std::string(under ? "\\under" : "\\over") + direction + " {" + main + "} ";
+    const std::string inside = Argument(r.Slot(0));
+    return std::string(under ? "\\under" : "\\over") + direction + inside
+        + (inside.ends_with(' ') ? "" : " ");
 }
 
 std::string WriteStrike(const Template& tmpl, const Reader& r)
@@ -474,11 +493,42 @@ std::string WriteBox(const Template& tmpl, const Reader& r)
     return "\\boxed{" + main + "} ";
 }
 
+std::string WriteExtra(const Template& tmpl, const Reader& r)
+{
+    const std::string main = r.Slot(0);
+    switch (tmpl.selector) {
+    case tmxGROUP:
+        return IsSingleToken(main) || main.empty() ? main : "{" + main + "}";
+    case tmxPHANTOM: {
+        static constexpr const char* kKinds[] = {"\\phantom", "\\hphantom", "\\vphantom",
+                                                 "\\smash"};
+        return std::string(kKinds[tmpl.variation & 3]) + "{" + Arg(main) + "} ";
+    }
+    default: // tmxACCENT
+        return Embellish(Arg(main), {static_cast<std::uint8_t>(tmpl.variation)}, false) + " ";
+    }
+}
+
 } // namespace
 
 bool IsScript(const Template& tmpl)
 {
     return tmpl.selector == tmSUB || tmpl.selector == tmSUP || tmpl.selector == tmSUBSUP;
+}
+
+bool IsAccentLike(const Template& tmpl)
+{
+    switch (tmpl.selector) {
+    case tmROOT:
+    case tmUBAR:
+    case tmOBAR:
+    case tmVEC:
+    case tmTILDE:
+    case tmHAT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ScriptPrecedes(const Template& tmpl)
@@ -489,8 +539,11 @@ bool ScriptPrecedes(const Template& tmpl)
 std::string WriteScripts(const Template& tmpl, Writer& writer)
 {
     const Reader r(tmpl, writer);
+    const bool was = writer.SetSuperscript(false);
     const std::string sub = r.Slot(0);
+    writer.SetSuperscript(true);
     const std::string sup = r.Slot(1);
+    writer.SetSuperscript(was);
     std::string text;
     if (tmpl.selector != tmSUP || !sub.empty())
         text += Script('_', sub);
@@ -558,9 +611,9 @@ std::string WriteTemplate(const Template& tmpl, Writer& writer)
     case tmVEC:
         return WriteVector(tmpl, r);
     case tmTILDE:
-        return "\\widetilde {" + Arg(r.Slot(0)) + "} ";
+        return Accented("\\widetilde", r.Slot(0));
     case tmHAT:
-        return "\\widehat {" + Arg(r.Slot(0)) + "} ";
+        return Accented("\\widehat", r.Slot(0));
     case tmARC:
         return "\\overset{\\frown}{" + Arg(r.Slot(0)) + "} ";
     case tmJSTATUS:
@@ -569,6 +622,10 @@ std::string WriteTemplate(const Template& tmpl, Writer& writer)
         return WriteStrike(tmpl, r);
     case tmBOX:
         return WriteBox(tmpl, r);
+    case tmxGROUP:
+    case tmxPHANTOM:
+    case tmxACCENT:
+        return WriteExtra(tmpl, r);
     default:
         return r.All(tmpl);
     }

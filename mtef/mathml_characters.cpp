@@ -334,15 +334,15 @@ std::string_view AccentCharacter(std::uint8_t embellishment)
         return "\u2323";
     case 24:
         return "\u20DC";
-    case 64: // acute, grave, breve, check and ring: Word's own accents
+    case embxACUTE: // Word's own accents
         return "\u00B4";
-    case 65:
+    case embxGRAVE:
         return "`";
-    case 66:
+    case embxBREVE:
         return "\u02D8";
-    case 67:
+    case embxCHECK:
         return "\u02C7";
-    case 68:
+    case embxRING:
         return "\u02DA";
     default:
         return {};

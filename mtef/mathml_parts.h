@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,7 +61,16 @@ public:
 
     std::string& out() { return out_; }
 
+    // The equation's own style definitions, which user styles follow.
+    void UseCharStyles(const std::map<std::uint16_t, std::uint8_t>& styles)
+    {
+        char_styles_ = &styles;
+    }
+
 private:
+    // The character style (CharStyle bits) a user or explicit style is
+    // defined with, -1 for the others.
+    int DefinedCharStyle(std::uint16_t typeface) const;
     void WritePile(const Pile& pile);
     void WriteMatrix(const Matrix& matrix);
     void WriteChar(const Char& c);
@@ -68,6 +78,7 @@ private:
 
     std::string& out_;
     int depth_ = 0;
+    const std::map<std::uint16_t, std::uint8_t>* char_styles_ = nullptr;
 };
 
 // One template as exactly one element, its slots written by writer. Scripts

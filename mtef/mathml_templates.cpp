@@ -10,12 +10,6 @@
 namespace tamblix::mtef::mathml {
 namespace {
 
-// Templates that Word's own equations need and MathType has none for,
-// numbered past MathType's.
-constexpr std::uint8_t kGroup = 64;
-constexpr std::uint8_t kPhantom = 65;
-constexpr std::uint8_t kAccent = 66;
-
 class Slots {
 public:
     Slots(const Template& tmpl, Writer* writer) : writer_(writer)
@@ -521,11 +515,11 @@ void WriteTemplate(const Template& tmpl, Writer& writer)
         return WriteStrike(tmpl, s);
     case tmBOX:
         return WriteBox(tmpl, s);
-    case kGroup:
+    case tmxGROUP:
         return s.Write(0);
-    case kPhantom:
+    case tmxPHANTOM:
         return WritePhantom(tmpl, s);
-    case kAccent: {
+    case tmxACCENT: {
         const std::string_view accent = AccentCharacter(static_cast<std::uint8_t>(tmpl.variation));
         if (accent.empty())
             return s.Write(0);

@@ -143,8 +143,16 @@ void Writer::WriteChar(const Char& c)
         marks.push_back(MarkOf(embellishment));
     // The outermost mark opens first.
     std::for_each(marks.rbegin(), marks.rend(), [this](const Mark& mark) { out_ += mark.open; });
-    const char32_t shown = Shown(c);
+    char32_t shown = Shown(c);
     const std::string_view tag = LeafTag(c);
+    const int defined = DefinedCharStyle(c.typeface);
+    const bool ascii_letter =
+        (c.code >= U'a' && c.code <= U'z') || (c.code >= U'A' && c.code <= U'Z');
+    if (defined >= 0 && ascii_letter && (defined & csBold) != 0) {
+        // Bold letters as Unicode's, upright or italic: what browsers draw.
+        const char32_t index = c.code <= U'Z' ? c.code - U'A' : 26 + (c.code - U'a');
+        shown = ((defined & csItalic) != 0 ? 0x1D468 : 0x1D400) + index;
+    }
     out_ += '<';
     out_ += tag;
     // A bracket typed as a character keeps its size, as it does in MathType.
@@ -152,9 +160,13 @@ void Writer::WriteChar(const Char& c)
         out_ += " stretchy=\"false\"";
     if (tag == "mi") {
         // A lone letter is italic; these are upright.
-        const bool upright =
+        bool upright =
             c.typeface == fnFunction || c.typeface == fnText || (shown >= 0x391 && shown <= 0x3A9);
-        if (upright && c.typeface != fnVector)
+        if (defined >= 0)
+            upright = (defined & csItalic) == 0;
+        if (defined >= 0 && (defined & csBold) != 0 && !ascii_letter)
+            out_ += " mathvariant=\"bold\"";
+        else if (upright && c.typeface != fnVector)
             out_ += " mathvariant=\"normal\"";
         else if (c.typeface == fnVector && shown == c.code)
             out_ += " mathvariant=\"bold\"";
@@ -170,6 +182,15 @@ void Writer::WriteChar(const Char& c)
     out_ += '>';
     for (const Mark& mark : marks)
         out_ += mark.close;
+}
+
+int Writer::DefinedCharStyle(std::uint16_t typeface) const
+{
+    if (char_styles_ == nullptr
+        || (typeface != fnUser1 && typeface != fnUser2 && typeface < 0x8000))
+        return -1;
+    const auto found = char_styles_->find(typeface);
+    return found == char_styles_->end() ? -1 : found->second;
 }
 
 void Writer::WriteRun(std::span<const Node> items)
@@ -397,6 +418,7 @@ std::string WriteMathml(const Equation& equation, bool display)
         out += " display=\"block\"";
     out += '>';
     mathml::Writer writer(out);
+    writer.UseCharStyles(equation.char_styles);
     for (const Node& node : equation.objects) {
         if (const Line* line = std::get_if<Line>(&node.value))
             writer.WriteRow(line->items);

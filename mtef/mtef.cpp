@@ -11,6 +11,11 @@ Translation MtefToLatex(std::string_view mtef)
     Translation result;
     Parsed parsed = ReadMtef(mtef);
     result.version = parsed.equation.version;
+    if (parsed.blank) {
+        result.error = "the equation is empty";
+        result.empty = true;
+        return result;
+    }
     if (!parsed.error.empty()) {
         result.error = std::move(parsed.error);
         return result;
@@ -20,6 +25,7 @@ Translation MtefToLatex(std::string_view mtef)
     if (result.latex.find_first_not_of(" {}") == std::string::npos) {
         result.latex.clear();
         result.error = "the equation is empty";
+        result.empty = true;
     }
     return result;
 }
@@ -29,6 +35,11 @@ Translation MtefToMathml(std::string_view mtef, bool display)
     Translation result;
     Parsed parsed = ReadMtef(mtef);
     result.version = parsed.equation.version;
+    if (parsed.blank) {
+        result.error = "the equation is empty";
+        result.empty = true;
+        return result;
+    }
     if (!parsed.error.empty()) {
         result.error = std::move(parsed.error);
         return result;
@@ -39,6 +50,7 @@ Translation MtefToMathml(std::string_view mtef, bool display)
         && result.mathml.find("<mspace") == std::string::npos) {
         result.mathml.clear();
         result.error = "the equation is empty";
+        result.empty = true;
     }
     return result;
 }
@@ -55,8 +67,10 @@ Parsed ReadMtef(std::string_view mtef)
         Parsed parsed = ReadMtefOld(mtef);
         if (!parsed.error.empty())
             parsed.equation.objects.clear();
-        else if (parsed.equation.objects.empty())
+        else if (parsed.equation.objects.empty()) {
             parsed.error = "the equation holds no line or pile";
+            parsed.blank = true;
+        }
         return parsed;
     }
     Parsed unknown;

@@ -19,6 +19,9 @@ struct Translation {
     std::string mathml; // UTF-8, from MtefToMathml only
     std::string error;  // why the equation could not be read; empty on success
     int version = 0;    // the format version read, 0 if not even that
+    // Read whole, but nothing typed in it (MathType's blank object): error
+    // says so, and a document lists it as an empty formula.
+    bool empty = false;
     bool ok() const { return error.empty(); }
 };
 

@@ -15,11 +15,14 @@ struct FontDef {
 
 // The definitions in the order the records give them; each numbers from 1.
 struct FontTables {
-    std::vector<std::string> encodings;     // ENCODING_DEF names, numbered from 5
-    std::vector<FontDef> fonts;             // FONT_DEF
-    std::vector<std::uint16_t> style_fonts; // FONT_STYLE_DEF: a FONT_DEF number
+    std::vector<std::string> encodings;          // ENCODING_DEF names, numbered from 5
+    std::vector<FontDef> fonts;                  // FONT_DEF
+    std::vector<std::uint16_t> style_fonts;      // FONT_STYLE_DEF: a FONT_DEF number
+    std::vector<std::uint8_t> style_char_styles; // FONT_STYLE_DEF: its character style
     // EQN_PREFS: the FONT_DEF number of each style (fnText first), 0 for none.
     std::vector<std::uint16_t> pref_fonts;
+    // EQN_PREFS: the character style of each style that has a font.
+    std::vector<std::uint8_t> pref_char_styles;
 };
 
 struct Resolved {

@@ -1,6 +1,7 @@
 // The records and parts of records that LaTeX cannot show: nudges, rulers,
 // sizes, colours, preferences, and future records. Each is read and checked
-// so that what follows it is found; only the font definitions are kept.
+// so that what follows it is found; only the font and style definitions are
+// kept.
 #include "mtef5_format.h"
 #include "mtef5_parser.h"
 
@@ -24,6 +25,7 @@ bool Parser::ReadSetting(std::uint8_t type)
         if (!in_.Unsigned(number) || !in_.Byte(byte))
             return Truncated(at);
         fonts_.style_fonts.push_back(number);
+        fonts_.style_char_styles.push_back(byte);
         return true;
     case kSize:
         return ReadSize();
@@ -141,12 +143,14 @@ bool Parser::ReadEqnPrefs()
         return Truncated(at);
     // Each style's FONT_DEF number, and its character style unless it has none.
     fonts_.pref_fonts.clear();
+    fonts_.pref_char_styles.clear();
     for (unsigned style = 0; style < styles; ++style) {
         std::uint8_t font = 0;
         std::uint8_t char_style = 0;
         if (!in_.Byte(font) || (font != 0 && !in_.Byte(char_style)))
             return Truncated(at);
         fonts_.pref_fonts.push_back(font);
+        fonts_.pref_char_styles.push_back(char_style);
     }
     return true;
 }

@@ -320,19 +320,20 @@ Parsed Parser::Run()
         parsed.error = std::move(error_);
         return parsed;
     }
-    // Nothing but NUL padding may follow the equation's END.
-    while (!in_.AtEnd()) {
-        const std::size_t offset = in_.Offset();
-        std::uint8_t byte = 0;
-        in_.Byte(byte);
-        if (byte != 0) {
-            parsed.equation.objects.clear();
-            parsed.error = "byte " + std::to_string(offset) + ": data after the equation's END";
-            return parsed;
-        }
-    }
-    if (parsed.equation.objects.empty())
+    // What follows the equation's END is ignored, as MathType ignores it.
+    if (parsed.equation.objects.empty()) {
         parsed.error = "the equation holds no line or pile";
+        parsed.blank = true;
+    }
+    // Styles are numbered from fnText = 1; explicit ones count down from -1.
+    for (std::size_t i = 0; i < fonts_.pref_char_styles.size(); ++i) {
+        if (fonts_.pref_fonts[i] != 0)
+            parsed.equation.char_styles[static_cast<std::uint16_t>(i + 1)] =
+                fonts_.pref_char_styles[i];
+    }
+    for (std::size_t i = 0; i < fonts_.style_char_styles.size() && i < 0x8000; ++i)
+        parsed.equation.char_styles[static_cast<std::uint16_t>(0x10000 - (i + 1))] =
+            fonts_.style_char_styles[i];
     return parsed;
 }
 

@@ -74,12 +74,7 @@ public:
             parsed.error = std::move(error_);
             return parsed;
         }
-        for (std::size_t i = pos_; i < data_.size(); ++i)
-            if (data_[i] != '\0') {
-                parsed.error =
-                    "byte " + std::to_string(i) + ": data follows the equation's final END record";
-                return parsed;
-            }
+        // What follows the final END is ignored, as MathType ignores it.
         return parsed;
     }
 

@@ -92,12 +92,24 @@ TEST_F(ConvertTool, ReadsAFileWhoseNameIsChinese)
 
 // Ctrl+Z ends a text-mode stream on Windows, and text mode turns LF into
 // CR LF on the way out and CR LF into LF on the way in.
-TEST_F(ConvertTool, PassesInvalidUtf8NulCtrlZAndLineBreaksThrough)
+TEST_F(ConvertTool, PassesCtrlZAndLineBreaksThrough)
 {
-    const std::string input = "\xff\xfe{\\user1}\xc3(\r\n\0\x80\x1a\\]\n\r"s;
-    const std::string expected = "\xff\xfe\xc3(\r\n\0\x80\x1a\n\r"s;
+    const std::string input = "{\\user1}\xc3\xa9(\r\n\x1a\\]\n\r"s;
+    const std::string expected = "\xc3\xa9(\r\n\x1a\n\r"s;
     EXPECT_EQ(Run({"--wrap=none"}, input).out, expected);
     EXPECT_EQ(Run({"--wrap=none", Utf8(File("bytes.tex", input))}).out, expected);
+}
+
+// UTF-16 with its byte order mark is text too, written out as UTF-8.
+TEST_F(ConvertTool, ReadsUtf16TextWithItsByteOrderMark)
+{
+    // "{\\user1}a=" and U+1F600.
+    const std::string little =
+        "\xff\xfe\x7b\x00\x5c\x00\x75\x00\x73\x00\x65\x00\x72\x00\x31\x00\x7d\x00\x61\x00\x3d\x00\x3d\xd8\x00\xde"s;
+    const std::string big =
+        "\xfe\xff\x00\x7b\x00\x5c\x00\x75\x00\x73\x00\x65\x00\x72\x00\x31\x00\x7d\x00\x61\x00\x3d\xd8\x3d\xde\x00"s;
+    EXPECT_EQ(Run({"--wrap=none"}, little).out, "a=\xf0\x9f\x98\x80");
+    EXPECT_EQ(Run({"--wrap=none"}, big).out, "a=\xf0\x9f\x98\x80");
 }
 
 // Agreement with the library, through standard input and through a file.

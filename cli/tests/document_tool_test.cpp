@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -247,6 +248,115 @@ TEST_F(DocumentTool, ADocumentWithoutFormulasGivesNothing)
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(DocumentTool, APresentationGivesItsFormulasSlideBySlideTopToBottom)
+{
+    NEED_FIXTURES();
+    namespace t = documents::testing;
+    const std::string bytes = t::BuildZip({
+        {"_rels/.rels", t::PresentationRelationships()},
+        {"ppt/presentation.xml", t::Presentation({"rId2", "rId1"})},
+        {"ppt/_rels/presentation.xml.rels",
+         t::Relationships(
+             {{"rId1", "slide slides/slide1.xml"}, {"rId2", "slide slides/slide2.xml"}})},
+        {"ppt/slides/slide1.xml", t::Slide(t::SlideObject("rId1", 0, 0)), true},
+        {"ppt/slides/_rels/slide1.xml.rels",
+         t::Relationships({{"rId1", "oleObject ../embeddings/oleObject1.bin"}})},
+        {"ppt/slides/slide2.xml",
+         t::Slide(t::SlideObject("rId1", 0, 900) + t::SlideObject("rId2", 0, 100)), true},
+        {"ppt/slides/_rels/slide2.xml.rels",
+         t::Relationships({{"rId1", "oleObject ../embeddings/oleObject2.bin"},
+                           {"rId2", "oleObject ../embeddings/missing.bin"}})},
+        {"ppt/embeddings/oleObject1.bin", EquationObject("equation1.bin"), true},
+        {"ppt/embeddings/oleObject2.bin", EquationObject("equation2.bin"), true},
+    });
+    const fs::path file = File("lecture.pptx", bytes);
+    const std::string first = LibraryFormulas(EquationObject("equation1.bin"), WrapMode::wmNone)[0];
+    const std::string second =
+        LibraryFormulas(EquationObject("equation2.bin"), WrapMode::wmNone)[0];
+
+    // The listed first slide is slide2.xml: its upper object, which is
+    // missing, then the lower one; then slide1.xml.
+    const Outcome text = Run({"--wrap=none", Utf8(file)});
+    EXPECT_EQ(text.exitCode, 3);
+    EXPECT_EQ(text.out, second + "\n\n" + first);
+    EXPECT_EQ(text.err,
+              "tamblix-convert: '" + Utf8(file)
+                  + "': formula 1: slide 1: ppt/embeddings/missing.bin: missing from "
+                    "the package\n");
+}
+
+// MathType's default object with nothing typed in it.
+const std::string kBlankMtef = "\x05\x01\x00\x07\x00"
+                               "DSMT7\0\x00\x01\x00\x00\x00"s;
+
+TEST_F(DocumentTool, ABlankObjectIsAnEmptyFormulaInItsPlace)
+{
+    NEED_FIXTURES();
+    DocxWriter docx;
+    docx.AddDisplay(EquationObject("equation1.bin"));
+    docx.AddDisplay(documents::testing::BuildEquationObject(kBlankMtef));
+    docx.AddInline("and ", EquationObject("equation2.bin"), ".");
+    const std::string bytes = docx.Build();
+    const fs::path file = File("blank.docx", bytes);
+    const std::vector<std::string> formulas = LibraryFormulas(bytes, WrapMode::wmNone);
+    ASSERT_EQ(formulas.size(), 3U);
+    EXPECT_EQ(formulas[1], "");
+
+    const Outcome text = Run({"--wrap=none", Utf8(file)});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out,
+              formulas[0] + "\n\n% formula 2: empty (a blank equation object)\n\n" + formulas[2]);
+    EXPECT_EQ(text.err, "");
+
+    const Outcome jsonl = Run({"--format=jsonl", "--wrap=none", Utf8(file)});
+    EXPECT_EQ(jsonl.exitCode, 0) << jsonl.err;
+    EXPECT_NE(jsonl.out.find(",\"n\":2,\"display\":true,\"class\":\"Equation.DSMT4\",\"mtef\":5,"
+                             "\"latex\":\"\",\"empty\":true}\n"),
+              std::string::npos)
+        << jsonl.out;
+}
+
+// What is neither text nor a file the filter reads is refused by name, with
+// nothing on standard output, whatever the format.
+TEST_F(DocumentTool, AnythingElseIsRefusedNamingWhatItSeemsToBe)
+{
+    DocxWriter docx;
+    docx.AddText("No mathematics here.");
+    std::string broken_docx = docx.Build();
+    broken_docx[2] = '\x05';
+    std::string random(4096, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : random) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 24);
+    }
+    random[0] = '\x01';
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, "a PNG picture"},
+        {"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n", "a PDF file"},
+        {documents::testing::BuildZip({{"notes.txt", "hello"}}),
+         "a zip that is no Word or PowerPoint file"},
+        {random, "binary data"},
+        {"\\[a\\]\0\\[b\\]"s, "binary data"},
+        {broken_docx, "a damaged zip (its first bytes are not a zip's)"},
+    };
+    for (const auto& [bytes, seems] : cases) {
+        SCOPED_TRACE(seems);
+        const fs::path file = File("input", bytes);
+        for (const char* format : {"--format=text", "--format=jsonl"}) {
+            const Outcome outcome = Run({format, Utf8(file)});
+            EXPECT_EQ(outcome.exitCode, 1);
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(outcome.err,
+                      "tamblix-convert: cannot read '" + Utf8(file) + "': it seems to be " + seems
+                          + ", neither text nor a document or equation\n");
+        }
+        EXPECT_EQ(Run({}, bytes).err,
+                  "tamblix-convert: cannot read standard input: it seems to be " + seems
+                      + ", neither text nor a document or equation\n");
+    }
 }
 
 } // namespace

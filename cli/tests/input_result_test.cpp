@@ -75,7 +75,7 @@ TEST(TextJoin, PutsABlankLineBetweenNonEmptyPieces)
 
 TEST(TextInput, IsConvertedWholeAsBefore)
 {
-    const std::string text = "\\[{x^{{2}}}\\user1\\]\r\n\xff";
+    const std::string text = "\\[{x^{{2}}}\\user1\\]\r\n\xc3\xa9";
     for (const WrapMode mode : {WrapMode::wmEquation, WrapMode::wmDollar, WrapMode::wmNone}) {
         const InputResult result = ConvertInput("a.tex", text, mode, Format::Text);
         ASSERT_EQ(result.pieces.size(), 1U);

@@ -7,12 +7,14 @@
 
 #include "compound_file_builder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamblix::documents::testing {
 
@@ -32,10 +34,26 @@ inline std::size_t SeparatorOf(std::string_view text, std::size_t field_start)
     return text.find('\x14', field_start);
 }
 
+inline constexpr std::size_t kFspaRest = 22; // an FSPA after its shape id
+inline constexpr std::size_t kFtxbxsSize = 22;
+inline constexpr std::size_t kFtxbxsLid = 14;
+
+// A text box of the main text: its text's place in the text box story,
+// which follows the main text, and the main text position of its anchor.
+struct DocTextBox {
+    std::size_t start = 0; // from the story's start
+    std::size_t end = 0;
+    std::size_t anchor = 0;
+};
+
 // text: one byte a character (field characters included); objects: the
 // ObjectPool id that each listed character position names (at most 20).
+// With text boxes, the main text is text's first main_length characters and
+// the text box story the rest.
 inline Streams BuildWordStreams(std::string_view text,
-                                const std::map<std::size_t, std::uint32_t>& objects)
+                                const std::map<std::size_t, std::uint32_t>& objects,
+                                std::size_t main_length = std::string_view::npos,
+                                const std::vector<DocTextBox>& boxes = {})
 {
     using builder_detail::Append;
     using builder_detail::Put;
@@ -106,6 +124,25 @@ inline Streams BuildWordStreams(std::string_view text,
     Append(table, second_fc, 4);
     Append(table, 0, 2);
     const std::size_t clx_size = table.size() - clx_at;
+    // The shapes (one for each box, ids 1000 on) and the boxes' texts.
+    const std::size_t shapes_at = table.size();
+    for (const DocTextBox& box : boxes)
+        Append(table, box.anchor, 4);
+    Append(table, std::min(main_length, text.size()), 4);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        Append(table, 1000 + i, 4);
+        table.append(kFspaRest, '\0');
+    }
+    const std::size_t texts_at = table.size();
+    for (const DocTextBox& box : boxes)
+        Append(table, box.start, 4);
+    Append(table, boxes.empty() ? 0 : boxes.back().end, 4);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        table.append(kFtxbxsLid, '\0');
+        Append(table, 1000 + i, 4);
+        table.append(kFtxbxsSize - kFtxbxsLid - 4, '\0');
+    }
+    const std::size_t texts_end = table.size();
     const std::size_t bins_at = table.size();
     Append(table, first_fc, 4);
     Append(table, text_end, 4);
@@ -116,7 +153,15 @@ inline Streams BuildWordStreams(std::string_view text,
     Put(document, 10, 0x0200, 2); // the table stream is 1Table
     Put(document, 32, 14, 2);
     Put(document, 62, 22, 2);
-    Put(document, 76, text.size(), 4); // ccpText
+    const std::size_t main = std::min(main_length, text.size());
+    Put(document, 76, main, 4);                // ccpText
+    Put(document, 100, text.size() - main, 4); // ccpTxbx
+    if (!boxes.empty()) {
+        Put(document, 154 + 8 * 40, shapes_at, 4);
+        Put(document, 154 + 8 * 40 + 4, texts_at - shapes_at, 4);
+        Put(document, 154 + 8 * 56, texts_at, 4);
+        Put(document, 154 + 8 * 56 + 4, texts_end - texts_at, 4);
+    }
     Put(document, 152, 93, 2);
     Put(document, 154 + 8 * 12, bins_at, 4);
     Put(document, 154 + 8 * 12 + 4, table.size() - bins_at, 4);

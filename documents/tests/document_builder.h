@@ -77,6 +77,118 @@ inline std::string PackageRelationships()
     return Relationships({{"rId1", "officeDocument word/document.xml"}});
 }
 
+// ---- .pptx
+
+inline constexpr std::string_view kSlideNamespaces =
+    R"( xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main")"
+    R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+    R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
+    R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")"
+    R"( xmlns:v="urn:schemas-microsoft-com:vml")";
+
+// A presentation listing its slides by relationship id, in that order.
+inline std::string Presentation(const std::vector<std::string>& slide_ids)
+{
+    std::string list;
+    unsigned number = 256;
+    for (const std::string& id : slide_ids)
+        list += R"(<p:sldId id=")" + std::to_string(number++) + R"(" r:id=")" + id + R"("/>)";
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><p:presentation)"
+        + std::string(kSlideNamespaces) + "><p:sldMasterIdLst/><p:sldIdLst>" + list
+        + R"(</p:sldIdLst><p:sldSz cx="9144000" cy="6858000"/></p:presentation>)";
+}
+
+inline std::string Slide(std::string_view shapes)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><p:sld)"
+        + std::string(kSlideNamespaces)
+        + R"(><p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/>)"
+          R"(</p:nvGrpSpPr><p:grpSpPr/>)"
+        + std::string(shapes) + "</p:spTree></p:cSld></p:sld>";
+}
+
+// An object on a slide as PowerPoint writes it: its frame at (x, y), the
+// object twice over, for readers that know VML and for those that do not.
+inline std::string SlideObject(std::string_view relationship_id, long x, long y,
+                               std::string_view prog_id = "Equation.DSMT4")
+{
+    const std::string prog = prog_id.empty() ? "" : R"( progId=")" + std::string(prog_id) + R"(")";
+    const std::string object = R"(<p:oleObj name="Equation" r:id=")" + std::string(relationship_id)
+        + R"(" imgW="1000" imgH="500")" + prog + R"(><p:embed/>)";
+    return R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="4" name="Object 3"/>)"
+           R"(<p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x=")"
+        + std::to_string(x) + R"(" y=")" + std::to_string(y)
+        + R"("/><a:ext cx="914400" cy="457200"/></p:xfrm><a:graphic>)"
+          R"(<a:graphicData uri="http://schemas.openxmlformats.org/presentationml/2006/ole">)"
+          R"(<mc:AlternateContent><mc:Choice Requires="v">)"
+        + object + R"(</p:oleObj></mc:Choice><mc:Fallback>)" + object
+        + R"(<p:pic><p:nvPicPr><p:cNvPr id="0" name=""/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>)"
+          R"(<p:blipFill><a:blip r:embed="rIdImage"/></p:blipFill><p:spPr><a:xfrm>)"
+          R"(<a:off x="0" y="0"/><a:ext cx="914400" cy="457200"/></a:xfrm></p:spPr></p:pic>)"
+          R"(</p:oleObj></mc:Fallback></mc:AlternateContent></a:graphicData></a:graphic>)"
+          R"(</p:graphicFrame>)";
+}
+
+// A group whose children are placed in its own coordinates: (0, 0) to
+// (child_size, child_size) fill its frame of size at (x, y).
+inline std::string SlideGroup(long x, long y, long size, long child_size, std::string_view shapes)
+{
+    const auto point = [](std::string_view tag, std::string_view a, std::string_view b, long u,
+                          long v) {
+        return "<a:" + std::string(tag) + " " + std::string(a) + "=\"" + std::to_string(u) + "\" "
+            + std::string(b) + "=\"" + std::to_string(v) + "\"/>";
+    };
+    return R"(<p:grpSp><p:nvGrpSpPr><p:cNvPr id="9" name="Group"/><p:cNvGrpSpPr/><p:nvPr/>)"
+           R"(</p:nvGrpSpPr><p:grpSpPr><a:xfrm>)"
+        + point("off", "x", "y", x, y) + point("ext", "cx", "cy", size, size)
+        + point("chOff", "x", "y", 0, 0) + point("chExt", "cx", "cy", child_size, child_size)
+        + "</a:xfrm></p:grpSpPr>" + std::string(shapes) + "</p:grpSp>";
+}
+
+// A text shape at (x, y) whose paragraph holds content (a:r runs and
+// SlideMath), as PowerPoint writes one with Word's own equations: the shape
+// twice over, the second for readers without them, holding the text alone.
+inline std::string SlideTextShape(long x, long y, std::string_view content,
+                                  std::string_view fallback_text)
+{
+    const auto shape = [&](std::string_view paragraph) {
+        return R"(<p:sp><p:nvSpPr><p:cNvPr id="5" name="TextBox 4"/><p:cNvSpPr txBox="1"/>)"
+               R"(<p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=")"
+            + std::to_string(x) + R"(" y=")" + std::to_string(y)
+            + R"("/><a:ext cx="914400" cy="457200"/></a:xfrm></p:spPr><p:txBody><a:bodyPr/>)"
+              R"(<a:lstStyle/><a:p>)"
+            + std::string(paragraph) + "</a:p></p:txBody></p:sp>";
+    };
+    return R"(<mc:AlternateContent xmlns:a14="http://schemas.microsoft.com/office/drawing/2010/main">)"
+           R"(<mc:Choice Requires="a14">)"
+        + shape(content) + "</mc:Choice><mc:Fallback>"
+        + shape("<a:r><a:rPr/><a:t>" + std::string(fallback_text) + "</a:t></a:r>")
+        + "</mc:Fallback></mc:AlternateContent>";
+}
+
+inline std::string SlideRun(std::string_view text)
+{
+    return R"(<a:r><a:rPr lang="en-US"/><a:t>)" + std::string(text) + "</a:t></a:r>";
+}
+
+// Word's own equation in a slide's paragraph, in an m:oMathPara or not.
+inline std::string SlideMath(std::string_view text, bool math_paragraph)
+{
+    constexpr std::string_view kMath =
+        R"( xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math")";
+    const std::string math = "<m:oMath" + std::string(math_paragraph ? "" : kMath)
+        + R"(><m:r><a:rPr lang="en-US" i="1"/><m:t>)" + std::string(text)
+        + "</m:t></m:r></m:oMath>";
+    if (!math_paragraph)
+        return "<a14:m>" + math + "</a14:m>";
+    return "<a14:m><m:oMathPara" + std::string(kMath) + ">" + math + "</m:oMathPara></a14:m>";
+}
+
+inline std::string PresentationRelationships()
+{
+    return Relationships({{"rId1", "officeDocument ppt/presentation.xml"}});
+}
+
 // ---- RTF
 
 inline std::string Hex(std::string_view bytes, std::size_t line = 64)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,14 +70,14 @@ std::vector<Translated> TranslateAll(std::vector<std::string>& failures)
         for (const Formula& formula : found.formulas) {
             ++n;
             const std::string where = name + " #" + std::to_string(n);
+            // One object of science.rtf really is blank.
+            if (formula.empty)
+                continue;
             if (!formula.error.empty()) {
                 // Versions 2 and 4 may be refused, but only by naming the version.
                 const bool old_refused = formula.error.find("version 2") != std::string::npos
                     || formula.error.find("version 4") != std::string::npos;
-                // One object of science.rtf really is empty.
-                const bool empty = formula.error == "the equation is empty"
-                    || formula.error == "the equation holds no line or pile";
-                if (!old_refused && !empty)
+                if (!old_refused)
                     failures.push_back(where + ": " + formula.error);
                 continue;
             }
@@ -102,6 +103,51 @@ TEST(RealObjects, EveryVersion3And5FormulaIsReadAndTranslated)
     // files, one of those empty.
     EXPECT_GE(per_version[5], 74);
     EXPECT_GE(per_version[3], 13);
+}
+
+// The real documents (SOURCES.md): every place that shows an equation is a
+// formula, in the order of the text, none unread; a blank object is listed
+// empty.
+TEST(RealDocuments, EveryPlaceIsFoundAndRead)
+{
+    const fs::path folder = kFixtures / "documents";
+    if (!fs::is_directory(folder))
+        GTEST_SKIP() << "no real documents at " << folder.string();
+    struct Case {
+        const char* file;
+        std::size_t places;
+        std::size_t objects;            // distinct formulas at most
+        std::vector<std::size_t> blank; // numbers of the blank objects
+    };
+    const std::vector<Case> cases{
+        {"poi-bug50936-1.doc", 27, 25, {}},
+        {"tika-govdocs-863534.doc", 1, 1, {}},
+        {"sysu-calculus2-2009A.doc", 27, 26, {}},
+        {"sysu-calculus-formulas.docx", 63, 63, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = folder / c.file;
+        if (!fs::exists(path)) {
+            ADD_FAILURE() << path.string() << " is missing";
+            continue;
+        }
+        const DocumentFormulas document = ConvertDocument(ReadAll(path), WrapMode::wmNone);
+        EXPECT_EQ(document.error, "");
+        ASSERT_EQ(document.formulas.size(), c.places);
+        std::vector<std::size_t> blank;
+        std::set<std::string> distinct;
+        for (std::size_t k = 0; k < document.formulas.size(); ++k) {
+            const Formula& formula = document.formulas[k];
+            EXPECT_EQ(formula.error, "") << "formula " << k + 1;
+            if (formula.empty)
+                blank.push_back(k + 1);
+            distinct.insert(formula.latex);
+        }
+        EXPECT_EQ(blank, c.blank);
+        // An object shown at two places gives the same formula at both.
+        EXPECT_LE(distinct.size(), c.objects);
+    }
 }
 
 bool Compiles(const fs::path& dir, const std::string& stem, const std::string& body)

@@ -120,16 +120,45 @@ TEST(WordBinary, ReportsEquationFieldsWithoutTheirObject)
     EXPECT_NE(found.equations[1].error.find("names no object storage"), std::string::npos)
         << found.equations[1].error;
 
-    // Word gives each object its own storage: a second field naming it gets a reason.
-    const std::string twice = EmbedField("Equation.DSMT4") + EmbedField("Equation.DSMT4");
-    streams = BuildWordStreams(
-        twice, {{SeparatorOf(twice, 0), 5}, {SeparatorOf(twice, twice.size() / 2), 5}});
+    // Word shares one storage among the places that show the same equation:
+    // each place gets it.
+    const std::string field = EmbedField("Equation.DSMT4");
+    const std::string thrice = field + " and " + field + "\r" + field;
+    streams = BuildWordStreams(thrice,
+                               {{SeparatorOf(thrice, 0), 5},
+                                {SeparatorOf(thrice, field.size() + 5), 5},
+                                {SeparatorOf(thrice, 2 * field.size() + 6), 5}});
     Add(streams, EquationObjectStreams(kMtefA, "Equation.DSMT4", "ObjectPool/_5"));
     const Found shared = FindEquations(BuildCompoundFile(streams));
-    ASSERT_EQ(shared.equations.size(), 2U);
-    EXPECT_EQ(shared.equations[0].mtef, kMtefA);
-    EXPECT_NE(shared.equations[1].error.find("which an earlier field named too"), std::string::npos)
-        << shared.equations[1].error;
+    EXPECT_EQ(shared.error, "");
+    ASSERT_EQ(shared.equations.size(), 3U);
+    for (const FoundEquation& place : shared.equations) {
+        EXPECT_EQ(place.error, "");
+        EXPECT_EQ(place.mtef, kMtefA);
+    }
+    EXPECT_FALSE(shared.equations[0].display);
+    EXPECT_TRUE(shared.equations[2].display);
+
+    // A large object shown at very many places: the copies stop, with a
+    // reason, before they outgrow the file many times over.
+    const std::string large = std::string(kMtefA) + std::string(600000, 'x');
+    std::string many;
+    std::map<std::size_t, std::uint32_t> locations;
+    for (int k = 0; k < 20; ++k) {
+        locations.emplace(SeparatorOf(many + field, many.size()), 7);
+        many += field + "\r";
+    }
+    streams = BuildWordStreams(many, locations);
+    Add(streams, EquationObjectStreams(large, "Equation.DSMT4", "ObjectPool/_7"));
+    const Found repeated = FindEquations(BuildCompoundFile(streams));
+    ASSERT_EQ(repeated.equations.size(), 20U);
+    std::size_t copies = 0;
+    for (const FoundEquation& place : repeated.equations)
+        copies += place.mtef == large ? 1 : 0;
+    EXPECT_GT(copies, 2U);
+    EXPECT_LT(copies, 12U);
+    EXPECT_NE(repeated.equations.back().error.find("showed too many times"), std::string::npos)
+        << repeated.equations.back().error;
 
     // Writers other than Word may leave the class out of the field code.
     const std::string bare = "\x13 EMBED \x14\x01\x15\r";
@@ -144,6 +173,41 @@ TEST(WordBinary, ReportsEquationFieldsWithoutTheirObject)
     EXPECT_EQ(plain.kind, ContainerKind::Doc);
     EXPECT_EQ(plain.error, "");
     EXPECT_TRUE(plain.equations.empty());
+}
+
+// Formulas of text boxes come where the boxes are anchored, as in a .docx,
+// not after all of the main text; a box whose shape is unknown stays there.
+TEST(WordBinary, TextBoxFormulasAtTheirAnchors)
+{
+    const std::string field = EmbedField("Equation.DSMT4");
+    const std::string first = "A " + field + "\r";
+    const std::string second = "B\x08 " + field + "\r";
+    const std::string main = first + second + "C\x08\r";
+    const std::string box_c = field + "\r";
+    const std::string box_b = field + "\r";
+    const std::string text = main + box_c + box_b + "\r";
+    const std::size_t b_anchor = main.find('\x08');
+    const std::size_t c_anchor = main.rfind('\x08');
+    std::map<std::size_t, std::uint32_t> objects{
+        {SeparatorOf(text, 0), 1},
+        {SeparatorOf(text, first.size()), 2},
+        {SeparatorOf(text, main.size()), 3},
+        {SeparatorOf(text, main.size() + box_c.size()), 4}};
+    Streams streams = BuildWordStreams(
+        text, objects, main.size(),
+        {{0, box_c.size(), c_anchor}, {box_c.size(), box_c.size() + box_b.size(), b_anchor}});
+    const std::vector<std::pair<std::uint32_t, std::string>> mtef{
+        {1, "main A"}, {2, "main B"}, {3, "box at C"}, {4, "box at B"}};
+    for (const auto& [id, label] : mtef)
+        Add(streams,
+            EquationObjectStreams(std::string(kMtefA) + label, "Equation.DSMT4",
+                                  "ObjectPool/_" + std::to_string(id)));
+    const Found found = FindEquations(BuildCompoundFile(streams));
+    EXPECT_EQ(found.error, "");
+    ASSERT_EQ(found.equations.size(), 4U);
+    const std::vector<std::string> order{"main A", "box at B", "main B", "box at C"};
+    for (std::size_t k = 0; k < order.size(); ++k)
+        EXPECT_EQ(found.equations[k].mtef, std::string(kMtefA) + order[k]) << k;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "latex_cases.h"
 
+#include <map>
 #include <utility>
 
 namespace tamblix::mtef::test {
@@ -101,38 +102,38 @@ void Fences(std::vector<LatexCase>& cases)
     };
     add("parentheses", Tmpl(1, 3, {Slot(U"a+b"), Ch('(', fnExpand), Ch(')', fnExpand)}),
         "\\left( {a + b} \\right)");
-    add("angle brackets", Fence(0, 3), "\\left\\langle {a} \\right\\rangle ");
-    add("braces", Fence(2, 3), "\\left\\{ {a} \\right\\}");
-    add("square brackets", Fence(3, 3), "\\left[ {a} \\right]");
-    add("bars", Fence(4, 3), "\\left| {a} \\right|");
-    add("double bars", Fence(5, 3), "\\left\\| {a} \\right\\|");
-    add("floor", Fence(6, 3), "\\left\\lfloor {a} \\right\\rfloor ");
-    add("ceiling", Fence(7, 3), "\\left\\lceil {a} \\right\\rceil ");
+    add("angle brackets", Fence(0, 3), "\\left\\langle a \\right\\rangle ");
+    add("braces", Fence(2, 3), "\\left\\{ a \\right\\}");
+    add("square brackets", Fence(3, 3), "\\left[ a \\right]");
+    add("bars", Fence(4, 3), "\\left| a \\right|");
+    add("double bars", Fence(5, 3), "\\left\\| a \\right\\|");
+    add("floor", Fence(6, 3), "\\left\\lfloor a \\right\\rfloor ");
+    add("ceiling", Fence(7, 3), "\\left\\lceil a \\right\\rceil ");
     add("white brackets", Fence(8, 3),
-        "\\left[\\kern-0.15em\\left[ {a} \\right]\\kern-0.15em\\right]");
-    add("left parenthesis only", Fence(1, 1), "\\left( {a} \\right.");
-    add("right parenthesis only", Fence(1, 2), "\\left. {a} \\right)");
-    add("left brace only", Fence(2, 1), "\\left\\lbrace {a} \\right.");
-    add("right brace only", Fence(2, 2), "\\left. {a} \\right\\rbrace ");
-    add("left angle only", Fence(0, 1), "\\left\\langle {a} \\right.");
-    add("right bar only", Fence(4, 2), "\\left. {a} \\right|");
-    add("left white bracket only", Fence(8, 1), "\\left[\\kern-0.15em\\left[ {a} \\right.\\right.");
-    add("right white bracket only", Fence(8, 2),
-        "\\left.\\left. {a} \\right]\\kern-0.15em\\right]");
+        "\\left[\\kern-0.15em\\left[ a \\right]\\kern-0.15em\\right]");
+    add("left parenthesis only", Fence(1, 1), "\\left( a \\right.");
+    add("right parenthesis only", Fence(1, 2), "\\left. a \\right)");
+    add("left brace only", Fence(2, 1), "\\left\\lbrace a \\right.");
+    add("right brace only", Fence(2, 2), "\\left. a \\right\\rbrace ");
+    add("left angle only", Fence(0, 1), "\\left\\langle a \\right.");
+    add("right bar only", Fence(4, 2), "\\left. a \\right|");
+    add("left white bracket only", Fence(8, 1), "\\left[\\kern-0.15em\\left[ a \\right.\\right.");
+    add("right white bracket only", Fence(8, 2), "\\left.\\left. a \\right]\\kern-0.15em\\right]");
     add("interval [a,b)", Fence(9, 0x12, U"a,b"), "\\left[ {a,b} \\right)");
     add("interval (a,b]", Fence(9, 0x30, U"a,b"), "\\left( {a,b} \\right]");
     add("interval ]a,b[", Fence(9, 0x23, U"a,b"), "\\left] {a,b} \\right[");
     add("interval )a,b(", Fence(9, 0x01, U"a,b"), "\\left) {a,b} \\right(");
     add("bra", Tmpl(30, 1, {Slot(U"a"), Slot(Line{}), Ch(0x2329, fnExpand), Ch(0xEC07, fnExpand)}),
-        "\\left\\langle {a} \\right|");
+        "\\left\\langle a \\right|");
     add("ket", Tmpl(30, 2, {Slot(Line{}), Slot(U"b"), Ch(0xEC07, fnExpand), Ch(0x232A, fnExpand)}),
-        "\\left| {b} \\right\\rangle ");
+        "\\left| b \\right\\rangle ");
     add("bra-ket", Tmpl(30, 3, {Slot(U"a"), Slot(U"b")}),
         "\\left\\langle {a} \\mathrel{\\left | {\\vphantom {a b}} \\right. "
         "\\kern-\\nulldelimiterspace} {b} \\right\\rangle ");
+    add("one Greek letter", Fence(1, 3, U"α"), "\\left( \\alpha \\right)");
     add("empty parentheses", Tmpl(1, 3, {Slot(Line{})}), "\\left( { } \\right)");
     add("nested", Tmpl(3, 3, {Slot(Row({Fence(1, 3, U"x")}))}),
-        "\\left[ {\\left( {x} \\right)} \\right]");
+        "\\left[ {\\left( x \\right)} \\right]");
 }
 
 void Roots(std::vector<LatexCase>& cases)
@@ -145,11 +146,14 @@ void Roots(std::vector<LatexCase>& cases)
         Row({Ch('b'), Sup(U"2"), Ch(0x2212, fnSymbol), Ch('4', fnNumber), Ch('a'), Ch('c')});
     add("square root", Eq(Tmpl(10, 0, {Slot(discriminant), Slot(Line{})})),
         "\\sqrt {{b^2} - 4ac} ");
+    add("square root of one letter", Eq(Tmpl(10, 0, {Slot(U"x"), Slot(Line{})})), "\\sqrt x ");
+    add("square root of a Greek letter",
+        Eq(Tmpl(10, 0, {Slot(Row({Ch(0x3C0, fnLcGreek)})), Slot(Line{})})), "\\sqrt \\pi ");
     add("nth root", Eq(Tmpl(10, 1, {Slot(U"x"), Slot(U"3")})), "\\sqrt[3]{x} ");
     add("nth root, long index", Eq(Tmpl(10, 1, {Slot(U"x+1"), Slot(U"n+1")})),
         "\\sqrt[n + 1]{x + 1} ");
     add("index with a bracket", Eq(Tmpl(10, 1, {Slot(U"x"), Slot(Row({Fence(3, 3, U"n")}))})),
-        "\\sqrt[{\\left[ {n} \\right]}]{x} ");
+        "\\sqrt[{\\left[ n \\right]}]{x} ");
     add("empty square root", Eq(Tmpl(10, 0, {Slot(Line{}), Slot(Line{})})), "\\sqrt { } ");
 }
 
@@ -220,6 +224,10 @@ void Bars(std::vector<LatexCase>& cases)
     add("harpoon left", Tmpl(31, 0x09, {Slot(U"AB")}), "\\overset{\\leftharpoonup}{AB} ");
     add("harpoon under", Tmpl(31, 0x0E, {Slot(U"AB")}), "\\underset{\\rightharpoondown}{AB} ");
     add("tilde", Tmpl(32, 0, {Slot(U"ab")}), "\\widetilde {ab} ");
+    add("tilde over one letter", Tmpl(32, 0, {Slot(U"x")}), "\\widetilde x ");
+    add("overbar on one letter", Tmpl(13, 0, {Slot(U"x")}), "\\overline x ");
+    add("double overbar on one letter", Tmpl(13, 1, {Slot(U"x")}), "\\overline{\\overline x} ");
+    add("vector over one letter", Tmpl(31, 2, {Slot(U"a")}), "\\overrightarrow a ");
     add("hat", Tmpl(33, 0, {Slot(U"ab")}), "\\widehat {ab} ");
     add("arc", Tmpl(34, 0, {Slot(U"AB")}), "\\overset{\\frown}{AB} ");
     add("joint status", Tmpl(35, 0, {Slot(U"xy")}), "\\left. {\\overline {xy}} \\right| ");
@@ -287,6 +295,17 @@ void BigOperators(std::vector<LatexCase>& cases)
     add("intersection", Operator(20, 0x70, U"A", U"i", U"n", 0x22C2), "\\bigcap\\limits_i^n {A} ");
     add("sum-style operator", Operator(22, 0x70, U"A", U"i", U"n", 0x2A01),
         "\\bigoplus\\limits_i^n {A} ");
+    // Equation Editor 3.0 draws its big operators as the Greek capitals in
+    // the operator's size.
+    add("Greek Sigma as the operator",
+        Tmpl(22, 0x70, {Slot(U"a"), Slot(U"i"), Slot(U"n"), Slot(Row({Ch(0x3A3, fnUcGreek)}))}),
+        "\\sum\\limits_i^n {a} ");
+    add("Greek Pi as the operator", Operator(22, 0x50, U"a", U"i", U"", 0x3A0),
+        "\\prod\\limits_i {a} ");
+    add("Greek Sigma with more in its line",
+        Tmpl(22, 0x40,
+             {Slot(U"a"), Slot(Line{}), Slot(Line{}), Slot(Row({Ch(0x3A3, fnUcGreek), Ch('k')}))}),
+        "\\mathop{\\Sigma k} {a} ");
     add("sum-style operator, other sign", Operator(22, 0x50, U"A", U"i", U"", 0x2605),
         "\\mathop{\\bigstar }\\limits_i {A} ");
     add("limit", Tmpl(23, 0x10, {Slot(Styled(U"lim", fnFunction)), Slot(U"x→0"), Slot(Line{})}),
@@ -342,6 +361,53 @@ void Scripts(std::vector<LatexCase>& cases)
     add("script on a script", Row({Ch('x'), Sup(U"2"), Sup(U"3")}), "{{x^2}^3}");
     add("nested", Row({Ch('e'), Tmpl(28, 0, {Slot(Line{}), Slot(Row({Ch('x'), Sup(U"2")}))})}),
         "{e^{{x^2}}}");
+    // A script after a typed closing bracket takes the group back to the
+    // bracket it closes.
+    add("script on brackets", Then(Math(U"(x-x0)"), Sup(U"2")), "{{(x - x0)}^2}");
+    add("subscript on brackets after a letter", Then(Math(U"p(I)"), Sub(U"I")), "p{{(I)}_I}");
+    add("script on square brackets", Then(Math(U"[a+b]"), Sup(U"n")), "{{[a + b]}^n}");
+    add("script on nested brackets", Then(Math(U"((a+b)c)"), Sup(U"2")), "{{((a + b)c)}^2}");
+    Line inner_and_outer = Then(Math(U"((a)"), Sup(U"2"));
+    for (const Node& item : Math(U"+b)").items)
+        inner_and_outer.items.push_back(item);
+    add("scripts on inner and outer brackets", Then(inner_and_outer, Sup(U"3")),
+        "{{({{(a)}^2} + b)}^3}");
+    add("script on text-style brackets",
+        Row({Ch('x'), Ch('(', fnText), Ch('y'), Ch(')', fnText), Sub(U"i")}),
+        "x{{\\text{(}y\\text{)}}_i}");
+    add("script on a bracket ending a text run",
+        Row({Ch('(', fnText), Ch('y'), Ch('a', fnText), Ch(')', fnText), Sub(U"i")}),
+        "\\text{(}y{\\text{a)}_i}");
+    add("script on a bracket with no match", Then(Math(U"x)"), Sup(U"2")), "x{)^2}");
+    add("script on brackets of two kinds", Then(Math(U"[a)"), Sup(U"2")), "[a{)^2}");
+    add("script on a script on brackets", Then(Then(Math(U"(a)"), Sup(U"2")), Sup(U"3")),
+        "{{{(a)}^2}^3}");
+    add("script on an accented letter", Row({Ch('x', fnVariable, {8}), Sub(U"k")}),
+        "{{\\tilde x}_k}");
+    add("script on a root of one letter", Row({Tmpl(10, 0, {Slot(U"x"), Slot(Line{})}), Sup(U"2")}),
+        "{{\\sqrt x}^2}");
+    add("script on a root of more", Row({Tmpl(10, 0, {Slot(U"x+1"), Slot(Line{})}), Sup(U"2")}),
+        "{\\sqrt {x + 1}^2}");
+    add("script on an accented Greek letter", Row({Ch(0x3B2, fnLcGreek, {9}), Sub(U"k")}),
+        "{{\\hat \\beta }_k}");
+    add("script on a bold run", Then(Styled(U"Ax", fnVector), Sub(U"k")), "{{\\bf{Ax}}_k}");
+    // A prime in a superscript is \prime: "'" there would be raised twice.
+    add("prime as a superscript",
+        Row({Ch('f'), Tmpl(28, 0, {Slot(Line{}), Slot(Row({Ch(0x2032, fnSymbol)}))})}),
+        "{f^\\prime }");
+    add("triple prime as a superscript",
+        Row({Ch('f'), Tmpl(28, 0, {Slot(Line{}), Slot(Row({Ch(0x2034, fnSymbol)}))})}),
+        "{f^{\\prime \\prime \\prime }}");
+    add("prime with another superscript",
+        Row({Ch('x'), Tmpl(28, 0, {Slot(Line{}), Slot(Row({Ch('n'), Ch(0x2032, fnSymbol)}))})}),
+        "{x^{n\\prime }}");
+    add("primed letter in a superscript",
+        Row({Ch('e'), Tmpl(28, 0, {Slot(Line{}), Slot(Row({Ch('t', fnVariable, {5})}))})}),
+        "{e^{t\\prime }}");
+    add("prime in a subscript stays",
+        Row({Ch('x'), Tmpl(27, 0, {Slot(Row({Ch('i', fnVariable, {5})})), Slot(Line{})})}),
+        "{x_{i'}}");
+    add("typed double quote as a double prime", Math(U"f\"(0)"), "f''(0)");
     add("empty subscript kept", Row({Ch('x'), Tmpl(29, 0, {Slot(Line{}), Slot(U"2")})}),
         "{x_{}^2}");
 }
@@ -395,7 +461,13 @@ void Embellishments(std::vector<LatexCase>& cases)
                          Eq(Row({Ch('x', fnVariable, {mark.embellishment})})), mark.latex});
     }
     cases.push_back({"embellishments", "on a Greek letter", Eq(Row({Ch(0x3B8, fnLcGreek, {2})})),
-                     "\\dot {\\theta }"});
+                     "\\dot \\theta "});
+    cases.push_back({"embellishments", "accent on a Greek letter",
+                     Eq(Row({Ch(0x3B2, fnLcGreek, {9})})), "\\hat \\beta "});
+    cases.push_back({"embellishments", "accent over a prime",
+                     Eq(Row({Ch('x', fnVariable, {5, 17})})), "\\bar {x'}"});
+    cases.push_back({"embellishments", "arrow over a Greek letter",
+                     Eq(Row({Ch(0x3B1, fnLcGreek, {12})})), "\\overleftarrow {\\alpha }"});
     cases.push_back({"embellishments", "two marks, innermost first",
                      Eq(Row({Ch('x', fnVariable, {17, 5})})), "\\bar x'"});
     cases.push_back({"embellishments", "slash through a relation",
@@ -429,8 +501,15 @@ void Typefaces(std::vector<LatexCase>& cases)
     add("one upright letter", Row({Ch('d', fnFunction), Ch('x')}), "{\\rm{d}}x");
     add("function style punctuation",
         Row({Ch('0', fnNumber), Ch(',', fnFunction), Ch('8', fnNumber)}), "0,8");
-    add("vector", Styled(U"v1", fnVector), "{\\bf{v}}{\\bf{1}}");
+    add("vector", Styled(U"v1", fnVector), "{\\bf{v1}}");
     add("vector Greek", Row({Ch(0x3C9, fnVector)}), "{\\boldsymbol{\\omega }}");
+    add("vector run with a prime", Row({Ch('A', fnVector), Ch('x', fnVector, {5})}), "{\\bf{Ax}}'");
+    add("vector run with a command inside",
+        Row({Ch('A', fnVector), Ch(0x3C9, fnVector), Ch('x', fnVector), Ch('y', fnVector)}),
+        "{\\bf{A}}{\\boldsymbol{\\omega }}{\\bf{xy}}");
+    add("vector run broken by an accent",
+        Row({Ch('A', fnVector), Ch('x', fnVector, {11}), Ch('y', fnVector)}),
+        "{\\bf{A}}\\vec {{\\bf{x}}}{\\bf{y}}");
     add("Greek",
         Row({Ch(0x3B1, fnLcGreek), Ch(0x3B2, fnLcGreek), Ch(0x393, fnUcGreek),
              Ch(0x391, fnUcGreek)}),
@@ -442,6 +521,27 @@ void Typefaces(std::vector<LatexCase>& cases)
         Row({Ch(0x3C0, fnLcGreek), Ch('+', fnSymbol), Ch('1', fnNumber)}), "\\pi  + 1");
     add("numbers", Styled(U"3.14", fnNumber), "3.14");
     add("user styles", Row({Ch('u', fnUser1), Ch('v', fnUser2)}), "uv");
+    // User styles as the equation defines them: MathType's own defaults are
+    // upright, where units go.
+    auto styled = [&](std::string name, Line line, std::map<std::uint16_t, std::uint8_t> styles,
+                      std::string latex) {
+        Equation eq = Eq(std::move(line));
+        eq.char_styles = std::move(styles);
+        cases.push_back({"typefaces", std::move(name), std::move(eq), std::move(latex)});
+    };
+    styled("user style defined upright",
+           Row({Ch('5', fnNumber), Ch('k', fnUser1), Ch('g', fnUser1), Ch('/', fnSymbol),
+                Ch('m', fnUser1), Tmpl(28, 0, {Slot(Line{}), Slot(U"3")})}),
+           {{fnUser1, 0}}, "5{\\rm{kg}}/{{\\rm{m}}^3}");
+    styled("user style defined italic",
+           Row({Ch('u', fnUser2), Ch('v', fnUser2), Tmpl(28, 0, {Slot(Line{}), Slot(U"2")})}),
+           {{fnUser2, csItalic}}, "u{v^2}");
+    styled("user style defined bold", Row({Ch('u', fnUser2), Ch('v', fnUser1)}),
+           {{fnUser1, 0}, {fnUser2, csBold}}, "{\\bf{u}}{\\rm{v}}");
+    styled("explicit style defined bold italic", Row({Ch('x', 0xFFFF), Ch('y', 0xFFFF)}),
+           {{0xFFFF, csBold | csItalic}}, "{\\boldsymbol{xy}}");
+    styled("standard styles keep the translator's rules", Row({Ch('x'), Ch('f', fnFunction)}),
+           {{fnVariable, 0}, {fnFunction, csItalic}}, "x{\\rm{f}}");
     add("markers show nothing", Row({Ch('a'), Ch(0xEF01, fnMarker), Ch('b')}), "ab");
 }
 
@@ -501,6 +601,7 @@ void Characters(std::vector<LatexCase>& cases)
         {0x03D5, fnLcGreek, "\\phi ", true},
         {0x03C6, fnLcGreek, "\\varphi ", true},
         {0x00E9, fnVariable, "\\acute e", true},
+        {0xEF01, fnSpace, "{\\kern 1pt}", true},
         {0xEF02, fnSpace, "\\,", true},
         {0xEB04, fnSpace, "\\;", true},
         {0xEF05, fnSpace, "\\quad ", true},
@@ -522,7 +623,13 @@ void Characters(std::vector<LatexCase>& cases)
         {0x2016, fnSymbol, "\\|", true},
         {0x2A01, fnSymbol, "\\bigoplus ", true},
         {0x2211, fnSymbol, "\\sum ", true},
-        {0x263A, fnSymbol, "☺", false}, // no command: the character stays
+        {U'"', fnSymbol, "''", true},
+        {0x25B4, fnSymbol, "\\blacktriangle ", true},
+        {0x2713, fnSymbol, "\\checkmark ", true},
+        {0x2AC5, fnSymbol, " \\subseteqq ", true},
+        {0x00A5, fnSymbol, "\\yen ", true},
+        {0x25E2, fnSymbol, "\\text{◢}", false},
+        {0x263A, fnSymbol, "\\text{☺}", false}, // no command: the character in text
     };
     for (const Sample& sample : kSamples) {
         std::string name = "U+";
@@ -559,6 +666,9 @@ void Piles(std::vector<LatexCase>& cases)
     add("right", pile(3, {Math(U"a"), Math(U"bc")}), "\\begin{array}{r}\na\\\\\nbc\n\\end{array}");
     add("relational", pile(4, {Math(U"a=b+c"), Math(U"=d"), Math(U"e")}),
         "\\begin{array}{rl}\na& = b + c\\\\\n& = d\\\\\n&e\n\\end{array}");
+    // A group may not span the column mark.
+    add("brackets across the alignment", pile(4, {Then(Math(U"(a=b)"), Sup(U"2"))}),
+        "\\begin{array}{rl}\n(a& = b{)^2}\n\\end{array}");
     add("decimal", pile(5, {Math(U"1.5"), Math(U"10.25")}),
         "\\begin{array}{r}\n1.5\\\\\n10.25\n\\end{array}");
     add("one line", pile(1, {Math(U"x")}), "\\begin{array}{l}\nx\n\\end{array}");
@@ -581,8 +691,8 @@ void Matrices(std::vector<LatexCase>& cases)
     };
     add("2x2", matrix(2, 2, 2, {}, {}, {Math(U"1"), Math(U"-7"), Math(U"2"), Math(U"5")}),
         "\\begin{array}{*{20}{c}}\n1&{ - 7}\\\\\n2&5\n\\end{array}");
-    add("left columns", matrix(1, 2, 1, {}, {}, {Math(U"a"), Math(U"b")}),
-        "\\begin{array}{*{20}{l}}\na&b\n\\end{array}");
+    add("MathType's default columns are centred", matrix(1, 2, 1, {}, {}, {Math(U"a"), Math(U"b")}),
+        "\\begin{array}{*{20}{c}}\na&b\n\\end{array}");
     add("right columns", matrix(1, 2, 3, {}, {}, {Math(U"a"), Math(U"b")}),
         "\\begin{array}{*{20}{r}}\na&b\n\\end{array}");
     add("in parentheses",

@@ -237,6 +237,7 @@ void SkipArguments(std::string_view word, std::string_view latex, std::size_t& a
         if (array)
             SkipGroup(latex, at);
     } else if (word == "kern" || word == "mkern" || word == "raise" || word == "lower") {
+        skip_while(" ");
         skip_while("-.0123456789abcdefghijklmnopqrstuvwxyz");
     } else if (word == "mathchar") {
         skip_while("'0123456789");
@@ -269,6 +270,8 @@ std::string LatexLetters(std::string_view latex)
         at = word.empty() ? end + 1 : end; // "\," "\{": one character
         if (word == "bmod")
             letters += "mod";
+        else if (word == "Re" || word == "Im") // the fraktur letters MathML shows
+            letters += word[0];
         else if (!word.empty() && !latex::KnownFunction(word).empty())
             letters += word;
         else

@@ -198,15 +198,21 @@ public:
         return Byte(17).Unsigned(encoding).String(name);
     }
     // Dimensions as nibble strings, e.g. "412F" (unit 4, digits 1 2, end).
-    // style_fonts: each style's FONT_DEF number (0: none), fnText first.
+    // style_fonts: each style's FONT_DEF number (0: none), fnText first;
+    // char_styles: their character styles (1 bold, 2 italic), 0 where absent.
     MtefBuilder& EqnPrefs(const std::vector<std::string>& sizes,
                           const std::vector<std::string>& spaces,
-                          const std::vector<std::uint8_t>& style_fonts)
+                          const std::vector<std::uint8_t>& style_fonts,
+                          const std::vector<std::uint8_t>& char_styles = {})
     {
         Byte(18).Byte(0).Nibbles(sizes).Nibbles(spaces);
         Byte(static_cast<std::uint8_t>(style_fonts.size()));
-        for (const std::uint8_t font : style_fonts)
-            font == 0 ? Byte(0) : Byte(font).Byte(0);
+        for (std::size_t i = 0; i < style_fonts.size(); ++i) {
+            if (style_fonts[i] == 0)
+                Byte(0);
+            else
+                Byte(style_fonts[i]).Byte(i < char_styles.size() ? char_styles[i] : 0);
+        }
         return *this;
     }
     MtefBuilder& EncodingDef(std::string_view name) { return Byte(19).String(name); }

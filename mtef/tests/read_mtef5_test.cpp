@@ -1,9 +1,12 @@
+#include "latex_writer.h"
+#include "mtef.h"
 #include "mtef_builder.h"
 #include "reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,30 @@ TEST(ReadMtef5, DropsNudgesRulersSizesColoursAndDefinitions)
     EXPECT_EQ(dressed, plain);
 }
 
+// User styles are written as the equation defines them (units upright), so
+// the definitions stay with the tree.
+TEST(ReadMtef5, KeepsTheCharacterStylesOfTheStylesItDefines)
+{
+    const Parsed parsed = ReadMtef5(
+        MtefBuilder()
+            .FontDef(5, "Times New Roman")
+            .EqnPrefs({}, {}, {1, 1, 1, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 2, 0, 0, 0, 1, 0, 0, 3})
+            .FontStyleDef(1, 1)
+            .Line()
+            .Char(fnUser1, u'k')
+            .Char(fnUser1, u'g')
+            .Char(fnUser2, u'v')
+            .Char(fnVariable, u'x')
+            .End()
+            .End()
+            .Bytes());
+    ASSERT_EQ(parsed.error, "");
+    const std::map<std::uint16_t, std::uint8_t> expected{{1, 0}, {2, 0}, {3, 2},  {7, 1},
+                                                         {8, 0}, {9, 0}, {10, 3}, {0xFFFF, 1}};
+    EXPECT_EQ(parsed.equation.char_styles, expected);
+    EXPECT_EQ(WriteLatex(parsed.equation), "{\\rm{kg}}{\\boldsymbol{v}}x");
+}
+
 TEST(ReadMtef5, ResolvesFontPositionsThroughTheFontDefinitions)
 {
     struct Case {
@@ -301,8 +328,6 @@ TEST(ReadMtef5, NamesTheRecordAndByteOfWhatIsWrong)
          "record 3 at byte 19: template selector 45 unknown"},
         {MtefBuilder().Line().Byte(42).End(), "record 2 at byte 14: record type 42 unknown"},
         {MtefBuilder().Line().Byte(99).End(), "record 2 at byte 14: record type 99 unknown"},
-        {MtefBuilder().LineOf(u"a").End().Byte(1), "byte 21: data after the equation's END"},
-        {MtefBuilder().Full().End(), "the equation holds no line or pile"},
         {MtefBuilder().EqnPrefs({"5F"}, {}, {}).End(),
          "record 1 at byte 12: EQN_PREFS: nibble 5 unknown in its sizes"},
         {MtefBuilder().EqnPrefs({}, {"41C"}, {}).End(),
@@ -318,6 +343,28 @@ TEST(ReadMtef5, NamesTheRecordAndByteOfWhatIsWrong)
     for (const auto& [equation, error] : cases)
         EXPECT_EQ(Read(equation), "!" + error);
     EXPECT_EQ(ReadMtef5("").error, "truncated in the header");
+}
+
+TEST(ReadMtef5, IgnoresWhatFollowsTheFinalEnd)
+{
+    const Parsed parsed = ReadMtef5(MtefBuilder().LineOf(u"a").End().Byte(1).Byte(7).Bytes());
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.equation.objects.size(), 1U);
+}
+
+// MathType's default object, nothing typed: read, but a blank, for the
+// documents to list as an empty formula (and the clipboard to pass over).
+TEST(ReadMtef5, ABlankObjectIsReadAsBlank)
+{
+    for (const std::string& blank : {MtefBuilder().Full().End().Bytes(),
+                                     MtefBuilder().Line().End().End().Bytes()}) {
+        const Translation translation = MtefToLatex(blank);
+        EXPECT_TRUE(translation.empty);
+        EXPECT_EQ(translation.error, "the equation is empty");
+        EXPECT_EQ(translation.latex, "");
+    }
+    EXPECT_FALSE(MtefToLatex(MtefBuilder().LineOf(u"a").End().Bytes()).empty);
+    EXPECT_TRUE(ReadMtef5(MtefBuilder().Full().End().Bytes()).blank);
 }
 
 // Most kinds of record and option in one equation, for cutting and bending.

@@ -421,11 +421,16 @@ INSTANTIATE_TEST_SUITE_P(ReadMtefOld, Errors, testing::Values(
         "record 2 at byte 6: a character in font 5, which no FONT record names"},
     ErrorCase{"UnknownMtExtraCharacter", Mtef3(4).Line().Char(11, 0x7A).End().End(),
         "record 2 at byte 6: character 122 of typeface 11 has no known Unicode equivalent"},
-    ErrorCase{"DataAfterTheEnd", Mtef3().Slot('x').End().Bytes({0, 2}),
-        "byte 13: data follows the equation's final END record"},
     ErrorCase{"NothingAfterTheHeader", Mtef3().Bytes({}), "record 1 at byte 5: the data ends before the END record that closes the list"}),
     [](const testing::TestParamInfo<ErrorCase>& param_info) { return std::string(param_info.param.name); });
 // clang-format on
+
+TEST(ReadMtefOld, IgnoresWhatFollowsTheFinalEnd)
+{
+    const Parsed parsed = ReadMtefOld(Mtef3().Slot('x').End().Bytes({0, 2}).str());
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.equation.objects.size(), 1U);
+}
 
 TEST(ReadMtefOld, RefusesAHeaderCutShort)
 {

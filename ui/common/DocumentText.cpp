@@ -68,7 +68,10 @@ std::string DocumentResult(const DocumentFormulas& document, std::string_view na
     for (const documents::Formula& formula : document.formulas) {
         ++number;
         out += '\n';
-        if (formula.error.empty()) {
+        if (formula.empty) {
+            out += "% ";
+            out += FillIn(texts.formulaEmpty, {{"number", GroupedNumber(number)}});
+        } else if (formula.error.empty()) {
             AppendWithLf(out, formula.latex);
         } else {
             out += "% ";
@@ -97,13 +100,21 @@ DocumentView ViewDocument(const DocumentFormulas& document, std::u16string_view 
     if (document.cancelled) {
         view.status = FillIn(texts.readingCancelled, {{"file", name}});
     } else if (document.kind == ContainerKind::NotRecognised) {
-        view.status = FillIn(texts.notFormulaFile, {{"file", name}});
+        const auto kind = static_cast<std::size_t>(document.seems);
+        if (document.seems == documents::UnreadKind::Text || kind >= texts.fileKinds.size())
+            view.status = FillIn(texts.notFormulaFile, {{"file", name}});
+        else
+            view.status =
+                FillIn(texts.unreadFile, {{"file", name}, {"kind", Utf8(texts.fileKinds[kind])}});
     } else if (HoldsOneFormula(document.kind)) {
         if (document.formulas.empty()) {
             view.status = Unreadable(name, document.error, texts);
         } else if (const documents::Formula& formula = document.formulas.front();
                    !formula.error.empty()) {
             view.status = Unreadable(name, formula.error, texts);
+        } else if (formula.empty) {
+            view.result = "% " + FillIn(texts.formulaEmpty, {{"number", "1"}});
+            view.status = CountText(name, 1, texts);
         } else {
             view.result.emplace();
             AppendWithLf(*view.result, formula.latex);

@@ -66,11 +66,16 @@ struct LanguageTexts {
     std::u16string_view formulaCount;      // "{file}: {count} formulas"
     std::u16string_view oneFormulaCount;   // the same for one formula
     std::u16string_view formulaUnreadable; // "formula {number} could not be read: {reason}"
+    std::u16string_view formulaEmpty;      // a blank object: "formula {number} is empty"
     std::u16string_view restUnreadable;    // the file breaks off after its last formula shown
     std::u16string_view readingFile;       // before the count of formulas is known
     std::u16string_view readingProgress;   // "Reading {file}: {done} of {total} formulas"
     std::u16string_view readingCancelled;
-    std::u16string_view notFormulaFile; // neither a document nor an equation
+    std::u16string_view notFormulaFile; // text: neither a document nor an equation
+    // Neither text nor a document nor an equation: "{file} seems to be {kind}";
+    // {kind} is one of fileKinds, in the order of documents::UnreadKind.
+    std::u16string_view unreadFile;
+    std::span<const std::u16string_view> fileKinds;
     std::u16string_view noFormulas;     // a document without MathType formulas
     std::u16string_view fileUnreadable; // "{file} could not be read: {reason}"
     std::u16string_view fileTooLarge;   // larger than {megabytes} MB

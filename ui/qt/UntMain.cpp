@@ -150,8 +150,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     auto* openShortcut = new QShortcut(QKeySequence::Open, this);
     connect(openShortcut, &QShortcut::activated, this, &TForm1::OpenClick);
     ChooseFile = [this] {
-        const QString documents =
-            Text(language->openFilter) + QStringLiteral(" (*.docx *.doc *.rtf *.eps *.wmf *.bin)");
+        const QString documents = Text(language->openFilter)
+            + QStringLiteral(" (*.docx *.doc *.pptx *.rtf *.eps *.wmf *.bin)");
         const QString all = Text(language->allFilesFilter) + QStringLiteral(" (*)");
         return QFileDialog::getOpenFileName(this, Text(language->openTitle), QString(),
                                             documents + QStringLiteral(";;") + all);

@@ -4,7 +4,7 @@
 // and back, so every unit of a JavaScript string (a lone surrogate too)
 // reaches the library as it is. It never touches the clipboard: copying and
 // pasting stay with the user, as in the window. A file dropped on the page or
-// opened is read here in the browser and nowhere else; a .docx's zip is
+// opened is read here in the browser and nowhere else; a .docx's or .pptx's zip is
 // unpacked by the browser's own inflate (DecompressionStream), as the module
 // has none.
 (async () => {
@@ -241,7 +241,7 @@
 
   const utf8 = new TextEncoder();
 
-  // A .docx: the module asks for the parts it needs, round by round, and
+  // A .docx or .pptx: the module asks for the parts it needs, round by round, and
   // the page unpacks just those (never the pictures).
   async function readPackage(zip, name, mode, current) {
     const entries = zipEntries(zip);

@@ -55,7 +55,7 @@ const tamblix::form::LanguageTexts*& UserTexts()
     return texts;
 }
 
-// A .docx's entries as the page hands them over, by name.
+// A .docx's or .pptx's entries as the page hands them over, by name.
 struct HandedPart {
     bool unpacked = false;
     std::string bytes; // the part, or why it could not be unpacked
@@ -275,7 +275,7 @@ std::uint32_t tamblix_read_package(std::uint32_t mode)
     using tamblix::documents::PackagePart;
     std::vector<std::string_view> wanted;
     tamblix::documents::Found found =
-        tamblix::documents::ReadWordPackage([&wanted](std::string_view name) {
+        tamblix::documents::ReadOfficePackage([&wanted](std::string_view name) {
             PackagePart part;
             const auto handed = Package().find(name);
             if (handed == Package().end())
@@ -299,7 +299,11 @@ std::uint32_t tamblix_read_package(std::uint32_t mode)
             Result().append(Utf16(name)).append(1, u'\n');
         return kTamblixPartsWanted;
     }
-    return ShowDocument(tamblix::documents::ConvertFound(std::move(found), ModeOf(mode), {},
-                                                         tamblix::documents::Notation::Both));
+    tamblix::documents::DocumentFormulas formulas = tamblix::documents::ConvertFound(
+        std::move(found), ModeOf(mode), {}, tamblix::documents::Notation::Both);
+    // The page hands over only a zip's parts.
+    if (formulas.kind == tamblix::documents::ContainerKind::NotRecognised)
+        formulas.seems = tamblix::documents::UnreadKind::OtherZip;
+    return ShowDocument(std::move(formulas));
 }
 }

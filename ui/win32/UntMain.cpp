@@ -598,7 +598,7 @@ std::wstring TForm1::ChooseFileWithDialog()
 {
     const std::wstring documents = ToWide(texts_.openFilter);
     const std::wstring all = ToWide(texts_.allFilesFilter);
-    constexpr std::wstring_view kPatterns = L"*.docx;*.doc;*.rtf;*.eps;*.wmf;*.bin";
+    constexpr std::wstring_view kPatterns = L"*.docx;*.doc;*.pptx;*.rtf;*.eps;*.wmf;*.bin";
     std::wstring filter = documents + L" (" + std::wstring(kPatterns) + L")";
     filter += L'\0';
     filter += kPatterns;

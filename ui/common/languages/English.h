@@ -16,6 +16,15 @@ inline constexpr std::array<std::u16string_view, 5> kEnglishInstructions{
     u"In MathType, set Cut and Copy Preferences to put \u201CAMSLaTeX\u201D on the clipboard.",
 };
 
+inline constexpr std::array<std::u16string_view, 11> kEnglishFileKinds{
+    u"text",           u"a PDF file",
+    u"a PNG picture",  u"a JPEG picture",
+    u"a GIF picture",  u"a BMP picture",
+    u"a TIFF picture", u"a zip that is no Word or PowerPoint file",
+    u"a damaged zip",  u"an Office file that is no Word document or equation object",
+    u"binary data",
+};
+
 inline constexpr LanguageTexts kEnglish{
     .language = u"en",
     .script = u"",
@@ -32,19 +41,26 @@ inline constexpr LanguageTexts kEnglish{
     .resultDescription =
         u"The converted text, all of it selected after a conversion, ready to copy",
     .dropInstruction =
-        u"Drop a Word document (.docx, .doc, .rtf) here or press Ctrl+O to get all its formulas.",
+        u"Drop a Word document or a PowerPoint presentation (.docx, .doc, .rtf, .pptx) here or "
+        u"press Ctrl+O to get all its formulas.",
     .watchInstruction =
         u"Ticked, \u201CConvert clipboard automatically\u201D converts each formula copied in "
         u"MathType or Word, whatever the preference, and puts the result on the clipboard.",
     .formulaCount = u"{file}: {count} formulas",
     .oneFormulaCount = u"{file}: 1 formula",
     .formulaUnreadable = u"formula {number} could not be read: {reason}",
+    .formulaEmpty = u"formula {number} is empty (a blank equation object)",
     .restUnreadable = u"the rest of the file could not be read: {reason}",
     .readingFile = u"Reading {file}\u2026",
     .readingProgress = u"Reading {file}: {done} of {total} formulas",
     .readingCancelled = u"Reading {file} was cancelled.",
     .notFormulaFile =
-        u"{file} is neither a Word or RTF document nor a MathType equation, EPS or WMF file.",
+        u"{file} is neither a Word, PowerPoint or RTF document nor a MathType equation, EPS or "
+        u"WMF file.",
+    .unreadFile =
+        u"{file} seems to be {kind}, neither a Word, PowerPoint or RTF document nor a MathType "
+        u"equation, EPS or WMF file.",
+    .fileKinds = kEnglishFileKinds,
     .noFormulas = u"{file} holds no MathType formulas.",
     .fileUnreadable = u"{file} could not be read: {reason}",
     .fileTooLarge = u"{file} is larger than {megabytes} MB and was not read.",

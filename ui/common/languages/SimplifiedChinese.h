@@ -18,6 +18,20 @@ inline constexpr std::array<std::u16string_view, 5> kSimplifiedChineseInstructio
     u"MathType中，\u201C剪切和复制预置\u201D放置到剪贴板的数据类型应选择\u201CAMSLaTeX\u201D。",
 };
 
+inline constexpr std::array<std::u16string_view, 11> kSimplifiedChineseFileKinds{
+    u"文本",
+    u"PDF文件",
+    u"PNG图片",
+    u"JPEG图片",
+    u"GIF图片",
+    u"BMP图片",
+    u"TIFF图片",
+    u"不是Word或PowerPoint文件的zip压缩包",
+    u"损坏的zip压缩包",
+    u"不是Word文档或公式对象的Office文件",
+    u"二进制数据",
+};
+
 inline constexpr LanguageTexts kSimplifiedChinese{
     .language = u"zh",
     .script = u"Hans",
@@ -34,18 +48,25 @@ inline constexpr LanguageTexts kSimplifiedChinese{
     .resultName = u"转换结果",
     .resultDescription = u"转换后的文本，转换后已全部选中，可直接复制",
     .dropInstruction =
-        u"将Word文档（.docx、.doc、.rtf）拖放到此处或按Ctrl+O，即可取出其中的全部公式。",
+        u"将Word文档或PowerPoint演示文稿（.docx、.doc、.rtf、.pptx）拖放到此处或按Ctrl+O，"
+        u"即可取出其中的全部公式。",
     .watchInstruction =
         u"勾选\u201C自动转换剪贴板\u201D后，在MathType或Word中复制的公式无论预置如何都会自动转换，"
         u"结果放回剪贴板。",
     .formulaCount = u"{file}：{count} 个公式",
     .oneFormulaCount = u"{file}：1 个公式",
     .formulaUnreadable = u"第 {number} 个公式无法读取：{reason}",
+    .formulaEmpty = u"第 {number} 个公式是空的（空白公式对象）",
     .restUnreadable = u"文件其余部分无法读取：{reason}",
     .readingFile = u"正在读取 {file}\u2026",
     .readingProgress = u"正在读取 {file}：{done} / {total} 个公式",
     .readingCancelled = u"已取消读取 {file}。",
-    .notFormulaFile = u"{file} 不是Word或RTF文档，也不是MathType公式或MathType EPS、WMF文件。",
+    .notFormulaFile =
+        u"{file} 不是Word、PowerPoint或RTF文档，也不是MathType公式或MathType EPS、WMF文件。",
+    .unreadFile =
+        u"{file} 似乎是{kind}，不是Word、PowerPoint或RTF文档，也不是MathType公式或MathType "
+        u"EPS、WMF文件。",
+    .fileKinds = kSimplifiedChineseFileKinds,
     .noFormulas = u"{file} 中没有MathType公式。",
     .fileUnreadable = u"无法读取 {file}：{reason}",
     .fileTooLarge = u"{file} 大于 {megabytes} MB，未读取。",

@@ -17,6 +17,20 @@ inline constexpr std::array<std::u16string_view, 5> kTraditionalChineseInstructi
     u"在MathType中，「剪下和複製偏好設定」放到剪貼簿的資料類型應選擇「AMSLaTeX」。",
 };
 
+inline constexpr std::array<std::u16string_view, 11> kTraditionalChineseFileKinds{
+    u"文字",
+    u"PDF檔案",
+    u"PNG圖片",
+    u"JPEG圖片",
+    u"GIF圖片",
+    u"BMP圖片",
+    u"TIFF圖片",
+    u"不是Word或PowerPoint檔案的zip壓縮檔",
+    u"損毀的zip壓縮檔",
+    u"不是Word文件或公式物件的Office檔案",
+    u"二進位資料",
+};
+
 inline constexpr LanguageTexts kTraditionalChinese{
     .language = u"zh",
     .script = u"Hant",
@@ -34,18 +48,25 @@ inline constexpr LanguageTexts kTraditionalChinese{
     .resultName = u"轉換結果",
     .resultDescription = u"轉換後的文字，轉換後已全部選取，可直接複製",
     .dropInstruction =
-        u"將Word文件（.docx、.doc、.rtf）拖放到此處或按Ctrl+O，即可取出其中的全部公式。",
+        u"將Word文件或PowerPoint簡報（.docx、.doc、.rtf、.pptx）拖放到此處或按Ctrl+O，"
+        u"即可取出其中的全部公式。",
     .watchInstruction =
         u"勾選「自動轉換剪貼簿」後，在MathType或Word中複製的公式無論偏好設定如何都會自動轉換，"
         u"結果放回剪貼簿。",
     .formulaCount = u"{file}：{count} 個公式",
     .oneFormulaCount = u"{file}：1 個公式",
     .formulaUnreadable = u"第 {number} 個公式無法讀取：{reason}",
+    .formulaEmpty = u"第 {number} 個公式是空的（空白公式物件）",
     .restUnreadable = u"檔案其餘部分無法讀取：{reason}",
     .readingFile = u"正在讀取 {file}\u2026",
     .readingProgress = u"正在讀取 {file}：{done} / {total} 個公式",
     .readingCancelled = u"已取消讀取 {file}。",
-    .notFormulaFile = u"{file} 不是Word或RTF文件，也不是MathType公式或MathType EPS、WMF檔案。",
+    .notFormulaFile =
+        u"{file} 不是Word、PowerPoint或RTF文件，也不是MathType公式或MathType EPS、WMF檔案。",
+    .unreadFile =
+        u"{file} 似乎是{kind}，不是Word、PowerPoint或RTF文件，也不是MathType公式或MathType "
+        u"EPS、WMF檔案。",
+    .fileKinds = kTraditionalChineseFileKinds,
     .noFormulas = u"{file} 中沒有MathType公式。",
     .fileUnreadable = u"無法讀取 {file}：{reason}",
     .fileTooLarge = u"{file} 大於 {megabytes} MB，未讀取。",

@@ -34,6 +34,13 @@ Formula Inline(std::string latex)
     return Converted(false, std::move(latex));
 }
 
+Formula Blank()
+{
+    Formula formula;
+    formula.empty = true;
+    return formula;
+}
+
 Formula Broken(std::string reason)
 {
     Formula formula;
@@ -56,11 +63,11 @@ TEST(ViewDocument, DocumentListsEveryFormulaUnderItsCount)
     const DocumentFormulas document =
         Document(ContainerKind::Docx,
                  {Display("\\begin{equation}\r\nx^2\r\n\\end{equation}"), Inline("$y$"),
-                  Broken("record 7 at byte 112: unknown tag"), Inline("z")});
+                  Broken("record 7 at byte 112: unknown tag"), Blank(), Inline("z")});
     const auto view = ViewDocument(document, u"thesis.docx", kEnglish);
     ASSERT_TRUE(view.result);
     EXPECT_EQ(*view.result,
-              "% thesis.docx: 4 formulas\n"
+              "% thesis.docx: 5 formulas\n"
               "\n"
               "\\begin{equation}\nx^2\n\\end{equation}\n"
               "\n"
@@ -68,8 +75,13 @@ TEST(ViewDocument, DocumentListsEveryFormulaUnderItsCount)
               "\n"
               "% formula 3 could not be read: record 7 at byte 112: unknown tag\n"
               "\n"
+              "% formula 4 is empty (a blank equation object)\n"
+              "\n"
               "z");
-    EXPECT_EQ(view.status, "thesis.docx: 4 formulas");
+    EXPECT_EQ(view.status, "thesis.docx: 5 formulas");
+    EXPECT_EQ(ViewDocument(Document(ContainerKind::EquationObject, {Blank()}), u"eq.bin", kEnglish)
+                  .result,
+              "% formula 1 is empty (a blank equation object)");
 }
 
 TEST(ViewDocument, FileThatBreaksOffKeepsWhatWasFoundAndSaysWhy)
@@ -105,9 +117,15 @@ TEST(ViewDocument, NothingToShowLeavesTheResultAndSaysWhy)
     };
     DocumentFormulas cancelled = Document(ContainerKind::Docx);
     cancelled.cancelled = true;
+    DocumentFormulas pdf = Document(ContainerKind::NotRecognised);
+    pdf.seems = tamblix::documents::UnreadKind::Pdf;
     const std::vector<Case> cases{
         {"plain text", Document(ContainerKind::NotRecognised),
-         "a.txt is neither a Word or RTF document nor a MathType equation, EPS or WMF file."},
+         "a.txt is neither a Word, PowerPoint or RTF document nor a MathType equation, EPS or WMF "
+         "file."},
+        {"a PDF file", pdf,
+         "a.txt seems to be a PDF file, neither a Word, PowerPoint or RTF document nor a MathType "
+         "equation, EPS or WMF file."},
         {"document without formulas", Document(ContainerKind::Docx),
          "a.txt holds no MathType formulas."},
         {"corrupt document", Document(ContainerKind::Doc, {}, "bad sector chain"),
@@ -173,11 +191,16 @@ TEST(Languages, EveryPatternNamesItsFields)
 {
     for (const tamblix::form::LanguageTexts* texts : tamblix::form::kLanguages) {
         SCOPED_TRACE(tamblix::form::Utf8(texts->tag));
+        // One name for every kind of file refused.
+        EXPECT_EQ(texts->fileKinds.size(),
+                  static_cast<std::size_t>(tamblix::documents::UnreadKind::Binary) + 1);
         const std::vector<std::pair<std::u16string_view, std::vector<std::u16string_view>>>
             patterns{
                 {texts->formulaCount, {u"{file}", u"{count}"}},
                 {texts->oneFormulaCount, {u"{file}"}},
                 {texts->formulaUnreadable, {u"{number}", u"{reason}"}},
+                {texts->formulaEmpty, {u"{number}"}},
+                {texts->unreadFile, {u"{file}", u"{kind}"}},
                 {texts->restUnreadable, {u"{reason}"}},
                 {texts->readingFile, {u"{file}"}},
                 {texts->readingProgress, {u"{file}", u"{done}", u"{total}"}},

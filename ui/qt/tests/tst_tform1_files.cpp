@@ -211,6 +211,8 @@ private slots:
     void realFilesGiveTheirFormulas_data();
     void realFilesGiveTheirFormulas();
     void unreadableFormulaKeepsItsPlace();
+    void droppedPresentationGivesItsSlidesFormulas();
+    void refusedFileNamesWhatItSeemsToBe();
     void realLargeDocument();
 };
 
@@ -686,6 +688,66 @@ void TestTForm1Files::unreadableFormulaKeepsItsPlace()
                                    WrapMode::wmEquation);
     QCOMPARE(form->Memo1->toPlainText(), FromUtf8(*view.result));
     verifyMemo1AllSelectedAndFocused();
+}
+
+// A .pptx of real objects: its slides' formulas in reading order, as the
+// library gives them.
+void TestTForm1Files::droppedPresentationGivesItsSlidesFormulas()
+{
+    const QString lower =
+        fixture(QStringLiteral("jure+mathtype_to_mathml/spec/fixtures/input/280.bin"));
+    const QString upper =
+        fixture(QStringLiteral("jure+mathtype/spec/fixtures/input/mathtype3/frac.bin"));
+    if (!QFile::exists(lower) || !QFile::exists(upper))
+        QSKIP("the shared fixtures folder is not there");
+    namespace t = tamblix::documents::testing;
+    const std::string slide =
+        t::Slide(t::SlideObject("rId1", 0, 2000000) + t::SlideObject("rId2", 0, 1000000));
+    const auto bytesOf = [](const QString& path) { return readAll(path).toStdString(); };
+    const std::string pptx = t::BuildZip({
+        {"_rels/.rels", t::PresentationRelationships()},
+        {"ppt/presentation.xml", t::Presentation({"rId1"})},
+        {"ppt/_rels/presentation.xml.rels",
+         t::Relationships({{"rId1", "slide slides/slide1.xml"}})},
+        {"ppt/slides/slide1.xml", slide, true},
+        {"ppt/slides/_rels/slide1.xml.rels",
+         t::Relationships({{"rId1", "oleObject ../embeddings/oleObject1.bin"},
+                           {"rId2", "oleObject ../embeddings/oleObject2.bin"}})},
+        {"ppt/embeddings/oleObject1.bin", bytesOf(lower)},
+        {"ppt/embeddings/oleObject2.bin", bytesOf(upper)},
+    });
+    const QByteArray bytes(pptx.data(), static_cast<qsizetype>(pptx.size()));
+    const tamblix::form::DocumentView view =
+        expectedView(bytes, QStringLiteral("lecture.pptx"), WrapMode::wmEquation);
+    QVERIFY2(view.result, view.status.c_str());
+
+    QVERIFY(dropFile(form->Memo1, writeFile(QStringLiteral("lecture.pptx"), bytes)));
+    QTRY_VERIFY(!form->Reader->Busy());
+    QCOMPARE(form->Memo1->toPlainText(), FromUtf8(*view.result));
+    QCOMPARE(form->StatusLine->toolTip(), FromUtf8(view.status));
+    // The upper object first, although written second.
+    const QString upperAlone = FromUtf8(
+        *expectedView(readAll(upper), QStringLiteral("u.bin"), WrapMode::wmEquation).result);
+    QVERIFY(
+        form->Memo1->toPlainText().indexOf(upperAlone)
+        < form->Memo1->toPlainText().indexOf(FromUtf8(
+            *expectedView(readAll(lower), QStringLiteral("l.bin"), WrapMode::wmEquation).result)));
+    verifyMemo1AllSelectedAndFocused();
+}
+
+// Neither text nor a file the window reads: the status line names what it
+// seems to be, in the user's language; nothing else changes.
+void TestTForm1Files::refusedFileNamesWhatItSeemsToBe()
+{
+    const tamblix::form::LanguageTexts& texts = UserTexts();
+    QVERIFY(dropFile(form->Memo1,
+                     writeFile(QStringLiteral("paper.pdf"), QByteArray("%PDF-1.7\n%\xe2\xe3\n"))));
+    const std::string kind = tamblix::form::Utf8(
+        texts.fileKinds[static_cast<std::size_t>(tamblix::documents::UnreadKind::Pdf)]);
+    QTRY_COMPARE(
+        form->StatusLine->toolTip(),
+        FromUtf8(tamblix::form::FillIn(texts.unreadFile, {{"file", "paper.pdf"}, {"kind", kind}})));
+    verifyUntouched();
 }
 
 // 100 MB, 5,000 real formulas through the real readers: the window answers

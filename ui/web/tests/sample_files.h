@@ -65,6 +65,32 @@ inline std::vector<ZipEntrySpec> DocxEntries()
     };
 }
 
+// A presentation of two slides, the second's objects written out of reading
+// order.
+inline std::vector<ZipEntrySpec> PptxEntries()
+{
+    using namespace documents::testing;
+    return {
+        {"[Content_Types].xml", "<Types/>"},
+        {"_rels/.rels", PresentationRelationships()},
+        {"ppt/presentation.xml", Presentation({"rId2", "rId3"}), true},
+        {"ppt/_rels/presentation.xml.rels",
+         Relationships({{"rId2", "slide slides/slide1.xml"}, {"rId3", "slide slides/slide2.xml"}})},
+        {"ppt/slides/slide1.xml", Slide(SlideObject("rId1", 0, 0)), true},
+        {"ppt/slides/_rels/slide1.xml.rels",
+         Relationships({{"rId1", "oleObject ../embeddings/oleObject1.bin"}})},
+        {"ppt/slides/slide2.xml",
+         Slide(SlideObject("rId1", 0, 2000000) + SlideObject("rId2", 0, 1000000)), true},
+        {"ppt/slides/_rels/slide2.xml.rels",
+         Relationships({{"rId1", "oleObject ../embeddings/oleObject2.bin"},
+                        {"rId2", "oleObject ../embeddings/oleObject3.bin"}})},
+        {"ppt/embeddings/oleObject1.bin", EquationObject(u"F=ma"), true},
+        {"ppt/embeddings/oleObject2.bin", EquationObject(u"p=mv")},
+        {"ppt/embeddings/oleObject3.bin", EquationObject(u"W=Fs"), true},
+        {"ppt/media/image1.png", std::string(4096, '\x89'), true},
+    };
+}
+
 inline std::string Rtf()
 {
     using namespace documents::testing;
@@ -98,6 +124,8 @@ inline std::vector<std::pair<std::string, std::string>> SampleFiles()
         {"broken.docx", "PK\x03\x04 cut short"},
         {"broken.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 cut short")},
         {"notes.txt", "Just some notes, no formulas."},
+        {"slides.pptx", documents::testing::BuildZip(PptxEntries())},
+        {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
     };
 }
 

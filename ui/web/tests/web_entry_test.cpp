@@ -315,7 +315,7 @@ Shown ReadPackage(std::string_view name, const Entries& entries, std::uint32_t m
 TEST(Files, EachKindShowsWhatTheWindowsShow)
 {
     for (const auto& [name, bytes] : tamblix::web::testing::SampleFiles()) {
-        if (name.ends_with(".docx"))
+        if (name.ends_with(".docx") || name.ends_with(".pptx"))
             continue;
         for (const ModeCase& mode :
              {ModeCase{"Equation", 0, WrapMode::wmEquation},
@@ -394,6 +394,22 @@ TEST(Files, EveryFormulaReadHasItsPicture)
     SetName("x^2");
     tamblix_convert(0);
     EXPECT_EQ(Pictures(), std::vector<std::string>{});
+}
+
+TEST(Files, APresentationsPartsByNameShowWhatItsZipShows)
+{
+    const auto entries = tamblix::web::testing::PptxEntries();
+    const std::string zip = tamblix::documents::testing::BuildZip(entries);
+    const Shown shown = ReadPackage("slides.pptx", entries, 0);
+    EXPECT_EQ(shown, Native("slides.pptx", zip, WrapMode::wmEquation));
+    ASSERT_TRUE(shown.result);
+    // Slide by slide, each top to bottom.
+    const std::size_t first = shown.result->find("F = ma");
+    const std::size_t second = shown.result->find("W = Fs");
+    const std::size_t third = shown.result->find("p = mv");
+    EXPECT_LT(first, second) << *shown.result;
+    EXPECT_LT(second, third) << *shown.result;
+    EXPECT_NE(third, std::string::npos) << *shown.result;
 }
 
 TEST(Files, APartThePageCouldNotUnpackIsThatFormulasFault)
