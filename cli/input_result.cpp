@@ -100,6 +100,11 @@ std::string Utf16ToUtf8(std::string_view bytes)
     return out;
 }
 
+// An input that is no document or equation: text, converted whole (or
+// refused when MathML is asked for), or refused as what it seems to be.
+InputResult NoDocument(const std::optional<std::string>& file, std::string_view bytes,
+                       WrapMode mode, Format format, documents::UnreadKind seems, Target to);
+
 } // namespace
 
 InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
@@ -108,23 +113,8 @@ InputResult ConvertInput(const std::optional<std::string>& file, std::string_vie
     const bool mathml = to == Target::Mathml;
     DocumentFormulas document = documents::ConvertDocument(
         bytes, mode, {}, mathml ? documents::Notation::Mathml : documents::Notation::Latex);
-    if (document.kind == ContainerKind::NotRecognised) {
-        if (document.seems != documents::UnreadKind::Text) {
-            // Nothing on standard output: garbage there would pass for a formula.
-            InputResult refused;
-            refused.unreadable = true;
-            refused.problems.push_back("cannot read " + Described(file) + ": it seems to be "
-                                       + documents::UnreadKindName(document.seems)
-                                       + ", neither text nor a document or equation");
-            return refused;
-        }
-        if (mathml) // LaTeX is not read back into an equation
-            return UnreadableInput(file, "text has no MathML (only MathType's equations have)",
-                                   format);
-        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-            return TextResult(file, Utf16ToUtf8(bytes), mode, format);
-        return TextResult(file, bytes, mode, format);
-    }
+    if (document.kind == ContainerKind::NotRecognised)
+        return NoDocument(file, bytes, mode, format, document.seems, to);
 
     InputResult result;
     bool anyConverted = false;
@@ -162,6 +152,29 @@ InputResult ConvertInput(const std::optional<std::string>& file, std::string_vie
     }
     return result;
 }
+
+namespace {
+
+InputResult NoDocument(const std::optional<std::string>& file, std::string_view bytes,
+                       WrapMode mode, Format format, documents::UnreadKind seems, Target to)
+{
+    if (seems != documents::UnreadKind::Text) {
+        // Nothing on standard output: garbage there would pass for a formula.
+        InputResult refused;
+        refused.unreadable = true;
+        refused.problems.push_back("cannot read " + Described(file) + ": it seems to be "
+                                   + documents::UnreadKindName(seems)
+                                   + ", neither text nor a document or equation");
+        return refused;
+    }
+    if (to == Target::Mathml) // LaTeX is not read back into an equation
+        return UnreadableInput(file, "text has no MathML (only MathType's equations have)", format);
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return TextResult(file, Utf16ToUtf8(bytes), mode, format);
+    return TextResult(file, bytes, mode, format);
+}
+
+} // namespace
 
 InputResult UnreadableInput(const std::optional<std::string>& file, std::string_view reason,
                             Format format)

@@ -119,6 +119,37 @@ std::vector<Group> Groups(std::span<const Node> items)
     return groups;
 }
 
+bool IsAsciiLetter(char32_t code)
+{
+    return (code >= U'a' && code <= U'z') || (code >= U'A' && code <= U'Z');
+}
+
+// What the character shows in a style the equation defines: bold Latin
+// letters as Unicode's, upright or italic, which is what browsers draw.
+char32_t StyledShown(const Char& c, int defined)
+{
+    if (defined < 0 || (defined & csBold) == 0 || !IsAsciiLetter(c.code))
+        return Shown(c);
+    const char32_t index = c.code <= U'Z' ? c.code - U'A' : 26 + (c.code - U'a');
+    return ((defined & csItalic) != 0 ? 0x1D468 : 0x1D400) + index;
+}
+
+// The mathvariant attribute of an <mi>, if it needs one: a lone letter is
+// italic unless told otherwise.
+std::string_view Variant(const Char& c, char32_t shown, int defined)
+{
+    const bool bold = defined >= 0 ? (defined & csBold) != 0 && !IsAsciiLetter(c.code)
+                                   : c.typeface == fnVector && shown == c.code;
+    if (bold)
+        return " mathvariant=\"bold\"";
+    const bool upright = defined >= 0
+        ? (defined & csItalic) == 0
+        : c.typeface == fnFunction || c.typeface == fnText || (shown >= 0x391 && shown <= 0x3A9);
+    if (upright && c.typeface != fnVector && shown == StyledShown(c, -1))
+        return " mathvariant=\"normal\"";
+    return {};
+}
+
 } // namespace
 
 bool IsEmpty(const Node* node)
@@ -143,34 +174,16 @@ void Writer::WriteChar(const Char& c)
         marks.push_back(MarkOf(embellishment));
     // The outermost mark opens first.
     std::for_each(marks.rbegin(), marks.rend(), [this](const Mark& mark) { out_ += mark.open; });
-    char32_t shown = Shown(c);
-    const std::string_view tag = LeafTag(c);
     const int defined = DefinedCharStyle(c.typeface);
-    const bool ascii_letter =
-        (c.code >= U'a' && c.code <= U'z') || (c.code >= U'A' && c.code <= U'Z');
-    if (defined >= 0 && ascii_letter && (defined & csBold) != 0) {
-        // Bold letters as Unicode's, upright or italic: what browsers draw.
-        const char32_t index = c.code <= U'Z' ? c.code - U'A' : 26 + (c.code - U'a');
-        shown = ((defined & csItalic) != 0 ? 0x1D468 : 0x1D400) + index;
-    }
+    const char32_t shown = StyledShown(c, defined);
+    const std::string_view tag = LeafTag(c);
     out_ += '<';
     out_ += tag;
     // A bracket typed as a character keeps its size, as it does in MathType.
     if (tag == "mo" && IsBracket(shown))
         out_ += " stretchy=\"false\"";
-    if (tag == "mi") {
-        // A lone letter is italic; these are upright.
-        bool upright =
-            c.typeface == fnFunction || c.typeface == fnText || (shown >= 0x391 && shown <= 0x3A9);
-        if (defined >= 0)
-            upright = (defined & csItalic) == 0;
-        if (defined >= 0 && (defined & csBold) != 0 && !ascii_letter)
-            out_ += " mathvariant=\"bold\"";
-        else if (upright && c.typeface != fnVector)
-            out_ += " mathvariant=\"normal\"";
-        else if (c.typeface == fnVector && shown == c.code)
-            out_ += " mathvariant=\"bold\"";
-    }
+    if (tag == "mi")
+        out_ += Variant(c, shown, defined);
     out_ += '>';
     AppendEscaped(out_, shown);
     for (const Mark& mark : marks) {
