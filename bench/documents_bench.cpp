@@ -1,10 +1,12 @@
 // Reading formulas out of a document: a generated .docx of 1,000 MathType
 // equations through ConvertDocument, against the floor of inflating the same
-// file's parts with zlib alone; the time per formula; and the heap's peak
-// while a document is read, from a counting allocator.
+// file's parts with zlib alone; the time per formula; the heap's peak while a
+// document is read, from a counting allocator; and the same document written
+// back with Office Math in place of its objects.
 #include "document_formulas.h"
 #include "documents.h"
 #include "mtef.h"
+#include "office_math_docx.h"
 #include "sample_equations.h"
 
 #include <benchmark/benchmark.h>
@@ -213,6 +215,30 @@ BENCHMARK(BM_ConvertDocument)
     ->Arg(kEquations)
     ->Arg(std::int64_t{kEquations} * 4)
     ->Unit(benchmark::kMillisecond);
+
+// The same document written back with Word's own equations in place of its
+// objects: to be compared with BM_ConvertDocument at 1,000 (at most three
+// times its time, a peak heap of at most three times the file).
+void BM_WriteBackOfficeMath(benchmark::State& state)
+{
+    const std::string& document = Document();
+    std::size_t peak = 0;
+    for ([[maybe_unused]] const auto& _ : state) {
+        const std::size_t before = g_inUse;
+        g_peak = before;
+        documents::OfficeMathDocument written = documents::WriteBackOfficeMath(document);
+        peak = std::max(peak, g_peak - before);
+        if (!written.ok() || written.replaced != kEquations || !written.unreadable.empty())
+            state.SkipWithError("the document's equations were not all written back");
+        benchmark::DoNotOptimize(written.docx.data());
+    }
+    Per(state, kEquations);
+    state.counters["file_bytes"] = static_cast<double>(document.size());
+    state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+    state.counters["peak_per_file_byte"] =
+        static_cast<double>(peak) / static_cast<double>(document.size());
+}
+BENCHMARK(BM_WriteBackOfficeMath)->Unit(benchmark::kMillisecond);
 
 // One formula's translation and cleaning, without its container.
 void BM_OneFormula(benchmark::State& state)

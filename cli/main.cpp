@@ -4,17 +4,21 @@
 // writes before the next is read.
 // Exit status: 0 done, 1 input or output failed, 2 bad command line, 3 some
 // formulas could not be read.
+#include "documents.h"
 #include "input_result.h"
+#include "office_math_docx.h"
 #include "options.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <sys/stat.h>
@@ -42,8 +46,13 @@ void Complain(std::string_view message)
                  message.data());
 }
 
+// Inputs are read whole; past this the filter stops, as the windows do.
+constexpr std::size_t kLargestInput = std::size_t{1} << 30;
+
 std::string Reason(int error)
 {
+    if (error == EFBIG)
+        return "larger than 1 GB, the most the filter reads";
     return error != 0 ? std::strerror(error) : "unknown error";
 }
 
@@ -120,13 +129,15 @@ StreamKind Inspect(std::FILE* stream)
 
 // Reads the rest of stream into text. A regular file is read into one
 // allocation of its size; a pipe grows the string geometrically. Returns 0
-// or the errno of the failure.
+// or the errno of the failure, EFBIG past kLargestInput.
 int ReadAll(std::FILE* stream, std::string& text)
 {
     const StreamKind kind = Inspect(stream);
     // Some systems let a directory be opened and even read as bytes.
     if (kind.directory)
         return EISDIR;
+    if (kind.regularSize > kLargestInput)
+        return EFBIG;
     text.reserve(kind.regularSize);
 
     std::vector<char> chunk(std::size_t{1} << 16);
@@ -134,6 +145,8 @@ int ReadAll(std::FILE* stream, std::string& text)
         errno = 0;
         const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stream);
         const int readError = errno;
+        if (got > kLargestInput - text.size())
+            return EFBIG;
         text.append(chunk.data(), got);
         if (got < chunk.size()) {
             if (std::ferror(stream) != 0)
@@ -255,6 +268,88 @@ int Convert(const tamblix::cli::Options& options)
     return someFormulasFailed ? kExitSomeFormulasFailed : 0;
 }
 
+std::filesystem::path PathFromUtf8(const std::string& name)
+{
+    return {std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size())};
+}
+
+// Writes bytes to out through a temporary file beside it, renamed over it
+// once complete: out is written whole or not at all.
+bool WriteWhole(const std::string& out, std::string_view bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = PathFromUtf8(out);
+    fs::path temporary = target;
+    temporary += ".tamblix-partial";
+    bool written = false;
+#ifdef _WIN32
+    if (std::FILE* stream = _wfopen(temporary.c_str(), L"wb")) {
+#else
+    if (std::FILE* stream = std::fopen(temporary.c_str(), "wb")) {
+#endif
+        written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+        written = std::fclose(stream) == 0 && written;
+    }
+    const int error = errno;
+    std::error_code ignored;
+    if (!written) {
+        fs::remove(temporary, ignored);
+        Complain("cannot write " + out + ": " + Reason(error));
+        return false;
+    }
+    std::error_code renamed;
+    fs::rename(temporary, target, renamed);
+    if (renamed) {
+        fs::remove(temporary, ignored);
+        Complain("cannot write " + out + ": " + renamed.message());
+        return false;
+    }
+    return true;
+}
+
+// --office-math: the one input written back with Word's own equations.
+int WriteOfficeMath(const tamblix::cli::Options& options)
+{
+    namespace documents = tamblix::documents;
+    const std::string& in = *options.files.front();
+    const std::string& out = *options.office_math;
+    std::error_code same_error;
+    if (std::filesystem::equivalent(PathFromUtf8(in), PathFromUtf8(out), same_error)) {
+        Complain(out + ": is the input itself; name another file to write");
+        return kExitFailure;
+    }
+    std::string input;
+    if (const int error = ReadInput(in, input); error != 0) {
+        Complain(in + ": " + Reason(error));
+        return kExitFailure;
+    }
+    const documents::ContainerKind kind = documents::FindEquations(input).kind;
+    if (kind == documents::ContainerKind::Doc || kind == documents::ContainerKind::Rtf) {
+        Complain(in
+                 + ": a Word 97-2003 or RTF document; save it as .docx (Word 2007 and "
+                   "later) first, then write that back");
+        return kExitFailure;
+    }
+    if (kind != documents::ContainerKind::Docx) {
+        Complain(in + ": not a Word .docx document");
+        return kExitFailure;
+    }
+    const documents::OfficeMathDocument written = documents::WriteBackOfficeMath(input);
+    if (!written.ok()) {
+        Complain(in + ": " + written.error);
+        return kExitFailure;
+    }
+    for (const std::string& why : written.unreadable) {
+        std::string message = in;
+        message += ": not replaced: ";
+        message += why;
+        Complain(message);
+    }
+    if (!WriteWhole(out, written.docx))
+        return kExitFailure;
+    return written.unreadable.empty() ? 0 : kExitSomeFormulasFailed;
+}
+
 int Run(const tamblix::cli::Options& options)
 {
     using tamblix::cli::Action;
@@ -271,6 +366,8 @@ int Run(const tamblix::cli::Options& options)
     case Action::Convert:
         break;
     }
+    if (options.office_math)
+        return WriteOfficeMath(options);
     return Convert(options);
 }
 

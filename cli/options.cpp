@@ -30,7 +30,8 @@ constexpr std::array<Named<Target>, 2> kTargets{{
 }};
 
 constexpr std::string_view kUsageLine =
-    "usage: tamblix-convert [--wrap=MODE] [--to=latex|mathml] [--format=text|jsonl] [FILE...]";
+    "usage: tamblix-convert [--wrap=MODE] [--to=latex|mathml] [--format=text|jsonl] [FILE...]\n"
+    "       tamblix-convert --office-math=OUT.docx IN.docx";
 
 constexpr std::string_view kHelpAfterUsage =
     "Cleans LaTeX copied from an equation editor, and reads MathType's\n"
@@ -69,6 +70,15 @@ constexpr std::string_view kHelpAfterUsage =
     "                   cannot be read; \"class\" and \"mtef\" are null when not\n"
     "                   known, and for text input, which gives one object; a\n"
     "                   file that cannot be read gives {\"file\":...,\"error\":...}\n"
+    "  --office-math=OUT.docx\n"
+    "                   instead of printing the formulas, write IN.docx again\n"
+    "                   as OUT.docx with Word's own equations (Office Math) in\n"
+    "                   place of every MathType and Equation Editor object, a\n"
+    "                   display one as a display equation; nothing else in the\n"
+    "                   document changes. OUT is written whole or not at all,\n"
+    "                   never over IN. A .doc or .rtf must be saved as .docx\n"
+    "                   first. Exit status 3: some objects could not be read\n"
+    "                   and stay as they were, each named on standard error.\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -82,7 +92,9 @@ constexpr std::string_view kHelpAfterUsage =
     "and this the formulas of a document, bare, one JSON object a line:\n"
     "  tamblix-convert --wrap=none --format=jsonl paper.docx\n"
     "and this each of them as MathML, for a web page:\n"
-    "  tamblix-convert --to=mathml paper.docx\n";
+    "  tamblix-convert --to=mathml paper.docx\n"
+    "and this a copy of a thesis that opens in Word without MathType:\n"
+    "  tamblix-convert --office-math=\"thesis (Office Math).docx\" thesis.docx\n";
 
 template <class Value, std::size_t N>
 std::optional<Value> FromName(const std::array<Named<Value>, N>& table, std::string_view name)
@@ -181,6 +193,14 @@ std::optional<Options> TakeOption(std::span<const std::string_view> args, std::s
     }
     if (missing)
         return UsageError("option '--to' needs a NOTATION");
+    if (const std::optional<std::string_view> out = ValueOf("--office-math", args, i, missing)) {
+        if (out->empty())
+            return UsageError("option '--office-math' needs an OUT.docx");
+        options.office_math = std::string(*out);
+        return std::nullopt;
+    }
+    if (missing)
+        return UsageError("option '--office-math' needs an OUT.docx");
     return UsageError("unknown option " + Quoted(arg));
 }
 
@@ -213,6 +233,8 @@ Options ParseOptions(std::span<const std::string_view> args)
         haveStandardInput = true;
         options.files.emplace_back(std::nullopt);
     }
+    if (options.office_math && (options.files.size() != 1 || !options.files.front().has_value()))
+        return UsageError("option '--office-math' writes back one IN.docx, named");
     if (options.files.empty())
         options.files.emplace_back(std::nullopt);
     return options;

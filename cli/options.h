@@ -38,6 +38,9 @@ struct Options {
     // In the order given; nullopt is standard input. Never empty for Convert:
     // no FILE at all means standard input.
     std::vector<std::optional<std::string>> files;
+    // --office-math=OUT.docx: the one FILE written back to OUT with Word's own
+    // equations in place of its MathType objects, instead of converting.
+    std::optional<std::string> office_math;
     std::string error; // for UsageError: one line naming the culprit
 };
 
@@ -48,8 +51,8 @@ struct Options {
 // but std::bad_alloc.
 Options ParseOptions(std::span<const std::string_view> args);
 
-// "usage: tamblix-convert [--wrap=MODE] [--to=latex|mathml] [--format=text|jsonl] [FILE...]",
-// without a line break.
+// "usage: tamblix-convert [--wrap=MODE] [--to=latex|mathml] [--format=text|jsonl] [FILE...]"
+// and the --office-math form on a second line, without a final line break.
 std::string_view UsageLine();
 
 // What --help prints, ending in a line break.

@@ -9,6 +9,9 @@
 #include "xml_scan.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace tamblix::documents {
@@ -33,8 +36,13 @@ const XmlAttribute* FindW(const XmlToken& token, std::string_view local)
     return found != nullptr ? found : token.Find(kWStrict, local);
 }
 
-// Embeddings already read, by part name: an object shown twice is read once.
-using EmbeddingCache = std::map<std::string, FoundEquation, std::less<>>;
+// Embeddings already read, by part name: an object shown many times is read
+// once and its data, class and fault held once, by its first showing.
+struct Embedding {
+    std::string error; // why its data cannot be had
+    std::optional<std::size_t> shown_at;
+};
+using EmbeddingCache = std::map<std::string, Embedding, std::less<>>;
 
 // Reads one story part, appending its equations to found.
 class StoryReader {
@@ -53,6 +61,8 @@ public:
     const std::vector<std::string>& header_footer_ids() const { return header_footer_ids_; }
     // Whether the part's root is a Word document's, once read.
     bool word_document() const { return word_root_; }
+    // Whether Read failed because the package has no such part.
+    bool missing() const { return missing_; }
     const Relationships& relationships() const { return relationships_; }
 
 private:
@@ -89,6 +99,7 @@ private:
     int in_math_paragraph_ = 0;
     bool seen_root_ = false;
     bool word_root_ = false;
+    bool missing_ = false;
     int in_text_ = 0;
     std::size_t skip_until_depth_ = kNotSkipping;
 };
@@ -97,6 +108,7 @@ bool StoryReader::Read(std::string& error)
 {
     const PackagePart part = read_part_(part_);
     if (!part.present) {
+        missing_ = true;
         error = part_ + ": missing from the package";
         return false;
     }
@@ -266,28 +278,39 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
     }
     const std::string& target = relationship->second.target;
     auto cached = embeddings_.find(target);
+    FoundEquation read; // the first time only
     if (cached == embeddings_.end()) {
-        const PackagePart embedding = read_part_(target);
-        FoundEquation read;
-        if (!embedding.present)
+        const PackagePart part = read_part_(target);
+        if (!part.present)
             read.error = "missing from the package";
-        else if (!embedding.error.empty())
-            read.error = embedding.error;
+        else if (!part.error.empty())
+            read.error = part.error;
         else
-            read = ReadEquationObject(embedding.bytes);
-        cached = embeddings_.emplace(target, std::move(read)).first;
-    }
-    FoundEquation equation = cached->second;
-    if (!equation.error.empty()) {
-        if (!named) {
-            MarkOtherContent();
-            return;
+            read = ReadEquationObject(part.bytes);
+        if (!read.error.empty()) {
+            read.mtef.clear();
+            read.error = target + ": " + read.error;
         }
-        equation.mtef.clear();
-        equation.error = target + ": " + equation.error;
+        cached = embeddings_.emplace(target, Embedding{read.error, {}}).first;
     }
-    if (equation.ole_class.empty())
-        equation.ole_class = std::string(prog_id);
+    Embedding& embedding = cached->second;
+    if (!embedding.error.empty() && !named) {
+        MarkOtherContent();
+        return;
+    }
+    FoundEquation equation;
+    if (embedding.shown_at) {
+        equation.same_as = embedding.shown_at;
+        equation.ole_class = found_.equations[*embedding.shown_at].ole_class;
+    } else {
+        // Not read now: read before, when shown without a class, and found wanting.
+        if (read.mtef.empty() && read.error.empty())
+            read.error = embedding.error;
+        equation = std::move(read);
+        if (equation.ole_class.empty())
+            equation.ole_class = std::string(prog_id);
+        embedding.shown_at = found_.equations.size();
+    }
     AddEquation(std::move(equation));
 }
 
@@ -307,12 +330,14 @@ Found ReadWordPackage(const PackageReader& read_part)
 {
     Found found;
     found.kind = ContainerKind::Docx;
-    const std::string main = MainDocumentPart(read_part, "word/document.xml");
-    if (main.empty())
-        return {};
+    bool named = false;
+    const std::string main = MainDocumentPart(read_part, "word/document.xml", &named);
     EmbeddingCache embeddings;
     StoryReader body(read_part, main, found, embeddings);
     if (std::string error; !body.Read(error)) {
+        // A package that neither names a main part nor has Word's usual one.
+        if (body.missing() && !named)
+            return {};
         found.error = error;
         return found;
     }
@@ -320,9 +345,9 @@ Found ReadWordPackage(const PackageReader& read_part)
     if (!body.word_document())
         return {};
     std::vector<std::string> stories;
+    std::set<std::string, std::less<>> listed; // every section may name the same header
     const auto add = [&](const Relationship& relationship) {
-        if (!relationship.external
-            && std::find(stories.begin(), stories.end(), relationship.target) == stories.end())
+        if (!relationship.external && listed.insert(relationship.target).second)
             stories.push_back(relationship.target);
     };
     for (const std::string_view kind : {"footnotes", "endnotes"}) {

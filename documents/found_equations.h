@@ -3,6 +3,8 @@
 // raw MathType data or as Word's own (Office Math) XML. Shared by every reader.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,10 @@ struct FoundEquation {
     std::string ole_class; // "Equation.DSMT4", "Equation.3", ...; empty if unknown
     bool display = false;  // alone in its paragraph (tabs and a number aside)
     std::string error;     // why this object's data could not be had
+    // One object shown again (a .docx may name one embedding any number of
+    // times): the index of its first showing, whose mtef and error are this
+    // one's, not held twice; mtef and error are then empty.
+    std::optional<std::size_t> same_as;
 };
 
 struct Found {
@@ -36,5 +42,12 @@ struct Found {
     // (truncated, malformed); equations then holds what was found before.
     std::string error;
 };
+
+// The equation holding equations[k]'s data: itself, or the one it shows again.
+inline const FoundEquation& DataOf(const Found& found, std::size_t k)
+{
+    const FoundEquation& equation = found.equations[k];
+    return equation.same_as ? found.equations[*equation.same_as] : equation;
+}
 
 } // namespace tamblix::documents

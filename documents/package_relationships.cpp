@@ -21,14 +21,14 @@ std::string Directory(std::string_view part)
     return slash == std::string_view::npos ? "" : std::string(part.substr(0, slash + 1));
 }
 
+} // namespace
+
 std::string RelationshipsPartOf(std::string_view part)
 {
     const std::size_t slash = part.rfind('/');
     const std::size_t name = slash == std::string_view::npos ? 0 : slash + 1;
     return std::string(part.substr(0, name)) + "_rels/" + std::string(part.substr(name)) + ".rels";
 }
-
-} // namespace
 
 const XmlAttribute* FindR(const XmlToken& token, std::string_view local)
 {
@@ -51,6 +51,12 @@ bool IsEquationClass(std::string_view prog_id)
 
 std::string ResolveTarget(std::string_view source_part, std::string_view target)
 {
+    // Most targets name a part beside or below their source as is.
+    const bool plain = !target.empty() && !target.starts_with('/') && !target.starts_with('.')
+        && !target.ends_with('/') && target.find("/.") == std::string_view::npos
+        && target.find("//") == std::string_view::npos;
+    if (plain)
+        return Directory(source_part) + std::string(target);
     std::string joined = target.starts_with('/') ? std::string(target.substr(1))
                                                  : Directory(source_part) + std::string(target);
     std::vector<std::string> segments;
@@ -74,9 +80,7 @@ std::string ResolveTarget(std::string_view source_part, std::string_view target)
 
 bool TypeIs(const Relationship& relationship, std::string_view kind)
 {
-    const std::string_view type = relationship.type;
-    return type.size() > kind.size() && type.ends_with(kind)
-        && type[type.size() - kind.size() - 1] == '/';
+    return relationship.type == kind;
 }
 
 bool ReadRelationships(const PackageReader& read_part, std::string_view part, Relationships& out,
@@ -106,8 +110,11 @@ bool ReadRelationships(const PackageReader& read_part, std::string_view part, Re
         if (id == nullptr || target == nullptr)
             continue;
         Relationship relationship;
-        if (const XmlAttribute* type = token.Find({}, "Type"))
-            relationship.type = type->value;
+        if (const XmlAttribute* type = token.Find({}, "Type")) {
+            const std::size_t slash = type->value.rfind('/');
+            if (slash != std::string::npos)
+                relationship.type = type->value.substr(slash + 1);
+        }
         const XmlAttribute* mode = token.Find({}, "TargetMode");
         relationship.external = mode != nullptr && mode->value == "External";
         relationship.target =
@@ -117,7 +124,7 @@ bool ReadRelationships(const PackageReader& read_part, std::string_view part, Re
     }
 }
 
-std::string MainDocumentPart(const PackageReader& read_part, std::string_view usual)
+std::string MainDocumentPart(const PackageReader& read_part, std::string_view usual, bool* named)
 {
     Relationships package;
     std::string ignored;
@@ -125,10 +132,15 @@ std::string MainDocumentPart(const PackageReader& read_part, std::string_view us
     if (ReadRelationships(read_part, "", package, ignored)) {
         for (const std::string& id : package.order) {
             const Relationship& relationship = package.by_id.at(id);
-            if (TypeIs(relationship, "officeDocument") && !relationship.external)
+            if (TypeIs(relationship, "officeDocument") && !relationship.external) {
+                if (named != nullptr)
+                    *named = true;
                 return relationship.target;
+            }
         }
     }
+    if (named != nullptr)
+        return std::string(usual);
     return read_part(usual).present ? std::string(usual) : "";
 }
 

@@ -15,6 +15,8 @@ struct XmlToken;
 struct XmlAttribute;
 
 struct Relationship {
+    // The type's last segment, "oleObject" of ".../relationships/oleObject":
+    // short enough to need no allocation in a part of thousands.
     std::string type;
     std::string target; // a part name, or the raw target when external
     bool external = false;
@@ -35,7 +37,10 @@ bool IsEquationClass(std::string_view prog_id);
 // or from the package root when it starts with "/"; "." and ".." resolved.
 std::string ResolveTarget(std::string_view source_part, std::string_view target);
 
-// Whether the type ends in "/kind".
+// "word/_rels/document.xml.rels" for "word/document.xml"; "_rels/.rels" for "".
+std::string RelationshipsPartOf(std::string_view part);
+
+// Whether the type's last segment is kind ("oleObject").
 bool TypeIs(const Relationship& relationship, std::string_view kind);
 
 // The relationships of one part (the package's own for ""); a part without
@@ -44,7 +49,9 @@ bool ReadRelationships(const PackageReader& read_part, std::string_view part, Re
                        std::string& error);
 
 // The main part the package names, or else usual if it is there; empty when
-// neither.
-std::string MainDocumentPart(const PackageReader& read_part, std::string_view usual);
+// neither. With named, usual is not read to see whether it is there (the
+// caller reads it anyway) and named tells whether the package named the part.
+std::string MainDocumentPart(const PackageReader& read_part, std::string_view usual,
+                             bool* named = nullptr);
 
 } // namespace tamblix::documents

@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kMaxDepth = 1000;
 constexpr std::size_t kMaxControlWord = 32;
 constexpr std::size_t kMaxClassName = 128;
+// A document with more equations than this is refused beyond them.
+constexpr std::size_t kMaxEquations = 100000;
 constexpr std::uint32_t kOleEmbedded = 2;
 constexpr std::string_view kCompoundFileMagic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
@@ -501,6 +503,12 @@ Found RtfReader::Read()
     while (at_ < rtf_.size()) {
         if (!Step())
             return found_;
+        if (found_.equations.size() > kMaxEquations) {
+            found_.equations.resize(kMaxEquations);
+            found_.error =
+                "more than " + std::to_string(kMaxEquations) + " equations; the rest are left out";
+            return found_;
+        }
     }
     if (!groups_.empty()) {
         found_.error = "the RTF ends with " + std::to_string(groups_.size())

@@ -16,6 +16,8 @@ constexpr char16_t kFieldBegin = 0x13;
 constexpr char16_t kFieldSeparator = 0x14;
 constexpr char16_t kFieldEnd = 0x15;
 constexpr std::size_t kLongestFieldCode = 256;
+// Word nests fields a few levels deep; deeper ones are not read for objects.
+constexpr std::size_t kDeepestField = 64;
 // How far into a field's result the object's character is looked for when
 // the separator does not name it.
 constexpr std::size_t kResultLookahead = 16;
@@ -64,41 +66,89 @@ std::optional<std::string> EmbeddedProgId(const std::string& code)
     return code.substr(at, code.find(' ', at) - at);
 }
 
+// The fields open at a point of the text, innermost last. Fields nested
+// deeper than Word nests them are matched by a count only, so that a file of
+// unclosed field begins costs no more than its text; their codes share one
+// buffer.
+class OpenFields {
+public:
+    void Begin(std::size_t at)
+    {
+        if (open_.size() < kDeepestField && too_deep_ == 0)
+            open_.push_back({at, std::u16string::npos, codes_.size()});
+        else
+            ++too_deep_;
+    }
+
+    void Separate(std::size_t at)
+    {
+        if (InCode())
+            open_.back().separator = at;
+    }
+
+    // Closes the innermost field; an EMBED field is added to fields.
+    void End(std::size_t at, std::vector<ObjectField>& fields)
+    {
+        if (too_deep_ > 0) {
+            --too_deep_;
+            return;
+        }
+        if (open_.empty())
+            return;
+        const Open field = open_.back();
+        open_.pop_back();
+        std::optional<std::string> prog_id = EmbeddedProgId(codes_.substr(field.code_start));
+        codes_.resize(field.code_start);
+        if (prog_id)
+            fields.push_back({field.begin, field.separator, at, std::move(*prog_id)});
+    }
+
+    // Whether the character is part of a field's code or of a field too deep
+    // to read, and so not seen; a code's character is kept.
+    bool Hides(char16_t c)
+    {
+        if (too_deep_ > 0)
+            return true;
+        if (!InCode())
+            return false;
+        if (codes_.size() - open_.back().code_start < kLongestFieldCode)
+            codes_ += Ascii(std::u16string_view(&c, 1));
+        return true;
+    }
+
+private:
+    struct Open {
+        std::size_t begin;
+        std::size_t separator;
+        std::size_t code_start; // in codes_
+    };
+
+    bool InCode() const
+    {
+        return too_deep_ == 0 && !open_.empty() && open_.back().separator == std::u16string::npos;
+    }
+
+    std::vector<Open> open_;
+    std::string codes_;
+    std::size_t too_deep_ = 0;
+};
+
 // The EMBED fields of text in the order they begin, and which characters are
 // seen: field codes and field characters are not.
 std::vector<ObjectField> FindObjectFields(const std::u16string& text, std::vector<bool>& seen)
 {
-    struct Open {
-        std::size_t begin;
-        std::size_t separator = std::u16string::npos;
-        std::string code;
-    };
-    std::vector<Open> open;
+    OpenFields open;
     std::vector<ObjectField> fields;
     seen.assign(text.size(), true);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c == kFieldBegin) {
-            seen[i] = false;
-            open.push_back({i, std::u16string::npos, {}});
-        } else if (c == kFieldSeparator) {
-            seen[i] = false;
-            if (!open.empty() && open.back().separator == std::u16string::npos)
-                open.back().separator = i;
-        } else if (c == kFieldEnd) {
-            seen[i] = false;
-            if (open.empty())
-                continue;
-            const Open field = std::move(open.back());
-            open.pop_back();
-            std::optional<std::string> prog_id = EmbeddedProgId(field.code);
-            if (prog_id)
-                fields.push_back({field.begin, field.separator, i, std::move(*prog_id)});
-        } else if (!open.empty() && open.back().separator == std::u16string::npos) {
-            seen[i] = false;
-            if (open.back().code.size() < kLongestFieldCode)
-                open.back().code += Ascii(std::u16string_view(&c, 1));
-        }
+        if (c == kFieldBegin)
+            open.Begin(i);
+        else if (c == kFieldSeparator)
+            open.Separate(i);
+        else if (c == kFieldEnd)
+            open.End(i, fields);
+        seen[i] = c != kFieldBegin && c != kFieldSeparator && c != kFieldEnd && !open.Hides(c);
     }
     std::sort(fields.begin(), fields.end(),
               [](const ObjectField& a, const ObjectField& b) { return a.begin < b.begin; });
@@ -126,9 +176,9 @@ public:
     {
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (IsParagraphEnd(text[i]))
-                ends_.push_back(i);
+                ends_.push_back(static_cast<std::uint32_t>(i));
             else if (seen[i] && !IsBlank(text[i]))
-                marks_.push_back(i);
+                marks_.push_back(static_cast<std::uint32_t>(i));
         }
     }
 
@@ -157,8 +207,9 @@ public:
 
 private:
     const std::u16string& text_;
-    std::vector<std::size_t> ends_;
-    std::vector<std::size_t> marks_;
+    // Character positions fit 32 bits (the text is no longer than its stream).
+    std::vector<std::uint32_t> ends_;
+    std::vector<std::uint32_t> marks_;
 };
 
 // The ObjectPool storage an EMBED field's object lives in: named by the
@@ -185,8 +236,8 @@ bool IsEquationClass(std::string_view prog_id)
 // When the text cannot be read (Word 6/95, encrypted, a broken FIB or piece
 // table), the equation storages of ObjectPool are taken in the directory's
 // order, which sorts by name length and then name, not the document's; none
-// is then known to be displayed.
-void ReadObjectPoolInDirectoryOrder(const CompoundFile& file, Found& found)
+// is then known to be displayed. The document's error says why.
+void ReadObjectPoolInDirectoryOrder(const CompoundFile& file, const std::string& why, Found& found)
 {
     std::string error;
     const std::uint32_t pool = file.Find("ObjectPool", error);
@@ -195,7 +246,12 @@ void ReadObjectPoolInDirectoryOrder(const CompoundFile& file, Found& found)
             && HoldsEquation(file, storage, error))
             found.equations.push_back(ReadEquationStorage(file, storage));
     }
-    found.error = error;
+    found.error = why + "; its text cannot be read, so ";
+    found.error += found.equations.empty()
+        ? "no equation was found"
+        : "its equations are taken in the order they are stored, none as displayed";
+    if (!error.empty())
+        found.error += "; " + error;
 }
 
 // The objects of ObjectPool by name. Word shares one storage among the
@@ -306,12 +362,14 @@ Found ReadWordBinary(const CompoundFile& file)
     const std::uint32_t table_id =
         table_name.empty() ? CompoundFile::kNoEntry : file.Find(table_name, error);
     if (table_id == CompoundFile::kNoEntry || !file.ReadStream(table_id, table, error)) {
-        ReadObjectPoolInDirectoryOrder(file, found);
+        if (error.empty())
+            error = "Word document: no stream " + table_name + " for its text's pieces";
+        ReadObjectPoolInDirectoryOrder(file, error, found);
         return found;
     }
     const WordText word(document, table);
     if (!word.Error().empty()) {
-        ReadObjectPoolInDirectoryOrder(file, found);
+        ReadObjectPoolInDirectoryOrder(file, word.Error(), found);
         return found;
     }
 

@@ -106,6 +106,28 @@ XmlScanner::XmlScanner(std::string_view xml) : xml_(xml)
         at_ = 3;
 }
 
+void XmlScanner::ResetToken()
+{
+    for (XmlAttribute& attribute : token_.attributes) {
+        if (spare_.size() < kMaxAttributes)
+            spare_.push_back(std::move(attribute.value));
+    }
+    token_.attributes.clear();
+    token_.text.clear();
+    token_.kind = XmlToken::Finished;
+    token_.name = {};
+    token_.empty_element = false;
+}
+
+std::string XmlScanner::TakeSpare()
+{
+    if (spare_.empty())
+        return {};
+    std::string value = std::move(spare_.back());
+    spare_.pop_back();
+    return value;
+}
+
 bool XmlScanner::Fail(std::string reason)
 {
     error_ = std::move(reason) + " (at byte " + std::to_string(at_) + ")";
@@ -139,11 +161,10 @@ bool XmlScanner::Resolve(std::string_view qname, bool is_attribute, XmlName& out
         return true;
     }
     // The innermost declaration of the prefix is the one in force.
-    for (std::size_t k = bindings_.size(); k-- > 0;) {
-        if (bindings_[k].first == prefix) {
-            out.ns = bindings_[k].second;
-            return true;
-        }
+    const auto bound = in_force_.find(prefix);
+    if (bound != in_force_.end() && !bound->second.empty()) {
+        out.ns = bound->second.back();
+        return true;
     }
     return prefix.empty();
 }
@@ -175,7 +196,7 @@ bool XmlScanner::ReadText()
         at_ = end;
         return true;
     }
-    token_ = XmlToken{};
+    ResetToken();
     token_.kind = XmlToken::Text;
     if (!DecodeXmlEntities(raw, token_.text))
         return Fail("a malformed or unknown entity");
@@ -188,7 +209,7 @@ bool XmlScanner::ReadCdata()
     const std::size_t end = xml_.find("]]>", at_);
     if (end == std::string_view::npos || open_.empty())
         return Fail("misplaced or unterminated CDATA section");
-    token_ = XmlToken{};
+    ResetToken();
     token_.kind = XmlToken::Text;
     token_.text = std::string(xml_.substr(at_ + 9, end - at_ - 9));
     at_ = end + 3;
@@ -208,7 +229,7 @@ bool XmlScanner::ReadEndTag(std::string_view qname, std::size_t at)
     if (open_.empty() || open_.back().qname != qname)
         return Fail("end tag </" + std::string(qname.substr(0, 100)) + "> does not match");
     at_ = at + 1;
-    token_ = XmlToken{};
+    ResetToken();
     token_.kind = XmlToken::End;
     Resolve(qname, false, token_.name);
     CloseElement();
@@ -217,7 +238,10 @@ bool XmlScanner::ReadEndTag(std::string_view qname, std::size_t at)
 
 void XmlScanner::CloseElement()
 {
-    bindings_.resize(open_.back().bindings);
+    while (bindings_.size() > open_.back().bindings) {
+        in_force_[bindings_.back().first].pop_back();
+        bindings_.pop_back();
+    }
     open_.pop_back();
 }
 
@@ -242,7 +266,7 @@ bool XmlScanner::ReadAttribute(std::size_t& at, std::vector<RawAttribute>& raw)
         return Fail("'<' in an attribute value");
     if (raw.size() >= kMaxAttributes)
         return Fail("too many attributes");
-    raw.push_back({name, {}});
+    raw.push_back({name, TakeSpare()});
     if (!DecodeXmlEntities(value, raw.back().value))
         return Fail("a malformed or unknown entity");
     at = value_end + 1;
@@ -286,8 +310,9 @@ bool XmlScanner::OpenElement(std::string_view qname, std::vector<RawAttribute>& 
         if (bindings_.size() >= kMaxBindings)
             return Fail("too many namespace declarations in force");
         bindings_.emplace_back(prefix, uri);
+        in_force_[prefix].push_back(uri);
     }
-    token_ = XmlToken{};
+    ResetToken();
     token_.kind = XmlToken::Start;
     token_.empty_element = empty;
     if (!Resolve(qname, false, token_.name))
@@ -328,9 +353,9 @@ bool XmlScanner::ReadTag()
         return Fail("a second root element");
     if (open_.size() >= kMaxDepth)
         return Fail("elements nested deeper than " + std::to_string(kMaxDepth));
-    std::vector<RawAttribute> raw;
+    raw_.clear();
     bool empty = false;
-    if (!ReadAttributes(at, raw, empty) || !OpenElement(qname, raw, empty))
+    if (!ReadAttributes(at, raw_, empty) || !OpenElement(qname, raw_, empty))
         return false;
     at_ = at;
     return true;
@@ -342,7 +367,7 @@ bool XmlScanner::AtEnd()
         return Fail("the XML ends inside <" + std::string(open_.back().qname.substr(0, 100)) + ">");
     if (!seen_root_)
         return Fail("no root element");
-    token_ = XmlToken{};
+    ResetToken();
     done_ = true;
     return true;
 }
@@ -354,8 +379,9 @@ const XmlToken& XmlScanner::Next()
     if (pending_end_) {
         // The End of an empty element: its Start is still in token_.
         pending_end_ = false;
+        begin_ = at_;
         const XmlName name = token_.name;
-        token_ = XmlToken{};
+        ResetToken();
         token_.kind = XmlToken::End;
         token_.name = name;
         CloseElement();
@@ -375,6 +401,7 @@ const XmlToken& XmlScanner::Next()
         const bool special = at_ + 1 < xml_.size() && (xml_[at_ + 1] == '!' || xml_[at_ + 1] == '?')
             && !xml_.substr(at_).starts_with("<![CDATA[");
         if (!special) {
+            begin_ = at_;
             ReadTag();
             return token_;
         }

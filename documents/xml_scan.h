@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
     const XmlToken& Next();
     const std::string& error() const { return error_; }
     std::size_t depth() const { return open_.size(); }
+    // Where the last tag read starts and where it ends (one past its ">"),
+    // in bytes: what a writer copies around. Not kept for text.
+    std::size_t tag_begin() const { return begin_; }
+    std::size_t tag_end() const { return at_; }
 
 private:
     struct Open {
@@ -63,6 +68,10 @@ private:
     };
 
     bool Fail(std::string reason);
+    // The token emptied for the next, its buffers kept: a part of many
+    // elements is scanned without an allocation for each.
+    void ResetToken();
+    std::string TakeSpare();
     bool ReadTag();
     bool ReadCdata();
     bool ReadEndTag(std::string_view qname, std::size_t at);
@@ -79,11 +88,17 @@ private:
 
     std::string_view xml_;
     std::size_t at_ = 0;
+    std::size_t begin_ = 0;
     XmlToken token_;
+    std::vector<RawAttribute> raw_;
+    std::vector<std::string> spare_; // attribute values' buffers to use again
     std::string error_;
     std::vector<Open> open_;
     std::set<std::string, std::less<>> uris_; // stable homes for the URIs names point into
     std::vector<std::pair<std::string_view, std::string_view>> bindings_; // prefix -> URI
+    // The URIs each prefix is bound to, innermost last: a name is resolved
+    // in one look-up however many declarations are in force.
+    std::unordered_map<std::string_view, std::vector<std::string_view>> in_force_;
     bool pending_end_ = false;
     bool seen_root_ = false;
     bool done_ = false;

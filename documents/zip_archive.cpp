@@ -139,7 +139,6 @@ ZipArchive::ZipArchive(std::string_view zip) : zip_(zip)
             error_ = "central directory entry " + std::to_string(k) + " is damaged";
             entries_.clear();
             by_name_.clear();
-            by_folded_name_.clear();
             return;
         }
         Entry entry;
@@ -155,13 +154,12 @@ ZipArchive::ZipArchive(std::string_view zip) : zip_(zip)
         const std::uint16_t comment_length = directory.U16();
         directory.Skip(8); // disk, attributes
         entry.local_header_offset = directory.U32();
-        entry.name = std::string(directory.Bytes(name_length));
+        entry.name = directory.Bytes(name_length);
         directory.Skip(std::size_t{extra_length} + comment_length);
         if (!directory.ok()) {
             error_ = "the central directory is truncated";
             entries_.clear();
             by_name_.clear();
-            by_folded_name_.clear();
             return;
         }
         if (entry.compressed_size == 0xFFFFFFFF || entry.size == 0xFFFFFFFF
@@ -169,15 +167,13 @@ ZipArchive::ZipArchive(std::string_view zip) : zip_(zip)
             error_ = "zip64 entries are not supported: " + Quoted(entry.name);
             entries_.clear();
             by_name_.clear();
-            by_folded_name_.clear();
             return;
         }
         if ((flags & kEncrypted) != 0)
             entry.method = 0xFFFF; // refused when extracted, named in the error
         // The first of two entries of one name is the one read.
         by_name_.emplace(entry.name, entries_.size());
-        by_folded_name_.emplace(Folded(entry.name), entries_.size());
-        entries_.push_back(std::move(entry));
+        entries_.push_back(entry);
     }
 }
 
@@ -187,6 +183,11 @@ const ZipArchive::Entry* ZipArchive::Find(std::string_view name) const
         name.remove_prefix(1);
     if (const auto exact = by_name_.find(name); exact != by_name_.end())
         return &entries_[exact->second];
+    if (!folded_) {
+        folded_ = true;
+        for (std::size_t k = 0; k < entries_.size(); ++k)
+            by_folded_name_.emplace(Folded(entries_[k].name), k);
+    }
     if (const auto folded = by_folded_name_.find(Folded(name)); folded != by_folded_name_.end())
         return &entries_[folded->second];
     return nullptr;

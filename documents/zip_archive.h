@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tamblix::documents {
@@ -16,7 +16,7 @@ namespace tamblix::documents {
 class ZipArchive {
 public:
     struct Entry {
-        std::string name;
+        std::string_view name; // in the archive's own bytes
         std::uint16_t method = 0;
         std::uint32_t crc = 0;
         std::uint64_t compressed_size = 0;
@@ -37,10 +37,12 @@ public:
 private:
     std::string_view zip_;
     std::vector<Entry> entries_;
-    // Entry indices by name, and by name in lower case: part names in a
-    // package are not case-sensitive.
-    std::map<std::string, std::size_t, std::less<>> by_name_;
-    std::map<std::string, std::size_t, std::less<>> by_folded_name_;
+    // Entry indices by name, and by name in lower case (part names in a
+    // package are not case-sensitive), the second made only when a name is
+    // not found as written.
+    std::unordered_map<std::string_view, std::size_t> by_name_;
+    mutable std::unordered_map<std::string, std::size_t> by_folded_name_;
+    mutable bool folded_ = false;
     std::string error_;
     std::uint64_t inflate_budget_ = 0; // what may still be inflated in all
 };

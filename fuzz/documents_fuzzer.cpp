@@ -1,8 +1,10 @@
-// Arbitrary bytes through FindEquations, as a file of any kind, and through
-// the Word and PowerPoint package readers as parts handed over by name, so that the XML and
-// the document logic are reached without a zip's checksums in the way. Any
-// violated check aborts; sanitizers catch the rest.
+// Arbitrary bytes through FindEquations, as a file of any kind, through the
+// Office Math write-back (whose document must read again), and through the
+// Word and PowerPoint package readers as parts handed over by name, so that
+// the XML and the document logic are reached without a zip's checksums in the
+// way. Any violated check aborts; sanitizers catch the rest.
 #include "documents.h"
+#include "office_math_docx.h"
 #include "unread_files.h"
 #include "word_package.h"
 
@@ -30,10 +32,18 @@ void Check(const Found& found)
     if (found.kind == ContainerKind::NotRecognised)
         Require(found.error.empty() && found.equations.empty(),
                 "an unrecognised file with an error or equations");
-    for (const FoundEquation& equation : found.equations)
-        Require(equation.error.empty() != (equation.mtef.empty() && equation.omml.empty())
-                    && (equation.mtef.empty() || equation.omml.empty()),
-                "an equation with both data and an error, or neither");
+    for (std::size_t k = 0; k < found.equations.size(); ++k) {
+        const FoundEquation& equation = found.equations[k];
+        if (equation.same_as) {
+            Require(*equation.same_as < k && !found.equations[*equation.same_as].same_as
+                        && equation.mtef.empty() && equation.omml.empty() && equation.error.empty(),
+                    "an object shown again that names no earlier first showing, or holds data");
+        } else {
+            Require(equation.error.empty() != (equation.mtef.empty() && equation.omml.empty())
+                        && (equation.mtef.empty() || equation.omml.empty()),
+                    "an equation with both data and an error, or neither");
+        }
+    }
 }
 
 // The parts of a package, in this order, separated in the input by kCut.
@@ -59,6 +69,14 @@ void FuzzOne(std::string_view bytes)
     Check(found);
     if (found.kind == ContainerKind::NotRecognised)
         Require(UnreadKindName(GuessUnread(bytes)) != nullptr, "a file of no name");
+
+    const OfficeMathDocument written = WriteBackOfficeMath(bytes);
+    Require(written.ok() != written.docx.empty(), "a write-back with both a document and an error");
+    if (written.ok()) {
+        const Found again = FindEquations(written.docx);
+        Require(again.kind == ContainerKind::Docx && again.error.empty(),
+                "a document written back that does not read again");
+    }
 
     std::vector<std::string_view> parts;
     for (std::size_t at = 0; parts.size() < std::size(kParts);) {

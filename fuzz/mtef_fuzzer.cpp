@@ -1,9 +1,10 @@
 // Arbitrary bytes as equation data, through MtefToLatex, MtefToMathml and
 // the readers under them. Whatever it is given, a reader answers with objects
-// or a reason, never both and never neither, a translation is UTF-8, and the
-// MathML one <math> element that opens and closes where it should; anything
-// else aborts.
+// or a reason, never both and never neither, a translation (LaTeX, MathML,
+// Office Math) is UTF-8, and the MathML one <math> element that opens and
+// closes where it should; anything else aborts.
 #include "mtef.h"
+#include "omml_writer.h"
 #include "reader.h"
 
 #include <cstddef>
@@ -76,5 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 || (mathml.mathml.starts_with(open) && mathml.mathml.ends_with("</math>")
                     && mathml.mathml.find("<math", 1) == std::string::npos),
             "the MathML is not one <math> element");
+    const std::string omml = tamblix::mtef::WriteOfficeMath(parsed.equation, {true, true});
+    Require(IsUtf8(omml), "the Office Math is not UTF-8");
     return 0;
 }

@@ -649,8 +649,8 @@ bool AccentedLatin(char32_t code, std::string& out)
     return false;
 }
 
-// A Latin letter in a Greek style is the Symbol font's position for the
-// Greek letter, where a reader left it unresolved.
+} // namespace
+
 char32_t SymbolFontGreek(char32_t code)
 {
     // a..z in the Symbol font; 0 where the position holds no Greek letter.
@@ -668,8 +668,6 @@ char32_t SymbolFontGreek(char32_t code)
         return kUpper[code - U'A'];
     return code;
 }
-
-} // namespace
 
 MathChar MathCharacter(char32_t code, std::uint16_t typeface)
 {

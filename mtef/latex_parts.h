@@ -26,6 +26,10 @@ struct MathChar {
 // itself, in UTF-8.
 MathChar MathCharacter(char32_t code, std::uint16_t typeface);
 
+// A Latin letter in a Greek style is the Symbol font's position for the
+// Greek letter, where a reader left it unresolved.
+char32_t SymbolFontGreek(char32_t code);
+
 // A relation ("=", "\\le", arrows), where a relationally aligned pile lines
 // its rows up.
 bool IsRelation(char32_t code);

@@ -225,6 +225,22 @@ TEST_F(UnreadableFile, Directory)
     ExpectRefused(dir_, EISDIR);
 }
 
+// A file past 1 GB is refused before it is read: a sparse one costs nothing.
+TEST_F(UnreadableFile, LargerThanAGigabyte)
+{
+    const fs::path file = File("huge.tex", kSample);
+    std::error_code error;
+    fs::resize_file(file, (std::uintmax_t{1} << 30) + 1, error);
+    if (error)
+        GTEST_SKIP() << "cannot make a sparse file: " << error.message();
+    const Outcome outcome = Run({Utf8(file)}, kSample);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err,
+              "tamblix-convert: cannot read '" + Utf8(file)
+                  + "': larger than 1 GB, the most the filter reads\n");
+}
+
 #ifdef _WIN32
 TEST_F(UnreadableFile, LockedByAnotherProgram)
 {

@@ -1,6 +1,7 @@
 // The filter on documents and on several inputs: formulas in document order,
 // a blank line between pieces, the jsonl lines, and the exit statuses.
 #include "document_formulas.h"
+#include "documents.h"
 #include "docx_writer.h"
 #include "json_string.h"
 #include "tool_runner.h"
@@ -237,6 +238,49 @@ TEST_F(DocumentTool, ADocumentThatCannotBeReadAtAllIsStatusOne)
     const Outcome jsonl = Run({"--format=jsonl", Utf8(cut)});
     EXPECT_EQ(jsonl.exitCode, 1);
     EXPECT_TRUE(jsonl.out.starts_with("{\"file\":" + Json(Utf8(cut)) + ",\"error\":")) << jsonl.out;
+}
+
+// --office-math: the document written back, every readable object as Word's
+// own equation; the others named, OUT written whole, IN never touched.
+TEST_F(DocumentTool, OfficeMathWritesTheDocumentBackBesideIt)
+{
+    NEED_FIXTURES();
+    DocxWriter docx;
+    docx.AddDisplay(EquationObject("equation1.bin"));
+    docx.AddDisplay("not an equation object");
+    docx.AddInline("and ", EquationObject("equation2.bin"), ".");
+    const std::string bytes = docx.Build();
+    const fs::path in = File(fs::path(u8"二次.docx"), bytes);
+    const fs::path out = dir_ / fs::path(u8"二次 (Office Math).docx");
+
+    const Outcome outcome = Run({"--office-math=" + Utf8(out), Utf8(in)});
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("not replaced: word/document.xml, equation object 2"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(ReadBytes(in), bytes);
+    const documents::Found found = documents::FindEquations(ReadBytes(out));
+    ASSERT_EQ(found.equations.size(), 3U);
+    EXPECT_EQ(found.equations[0].ole_class, "OfficeMath");
+    EXPECT_TRUE(found.equations[0].display);
+    EXPECT_NE(found.equations[1].ole_class, "OfficeMath");
+    EXPECT_EQ(found.equations[2].ole_class, "OfficeMath");
+    EXPECT_FALSE(found.equations[2].display);
+    EXPECT_FALSE(fs::exists(dir_ / fs::path(u8"二次 (Office Math).docx.tamblix-partial")));
+
+    // Never over the input; not from a .doc or .rtf; nothing half written.
+    EXPECT_EQ(Run({"--office-math=" + Utf8(in), Utf8(in)}).exitCode, 1);
+    EXPECT_EQ(ReadBytes(in), bytes);
+    const fs::path rtf = File("old.rtf", "{\\rtf1 hello}");
+    const Outcome old = Run({"--office-math=" + Utf8(dir_ / "old.docx"), Utf8(rtf)});
+    EXPECT_EQ(old.exitCode, 1);
+    EXPECT_NE(old.err.find("save it as .docx"), std::string::npos) << old.err;
+    EXPECT_FALSE(fs::exists(dir_ / "old.docx"));
+    const Outcome missing_folder =
+        Run({"--office-math=" + Utf8(dir_ / "no such folder" / "x.docx"), Utf8(in)});
+    EXPECT_EQ(missing_folder.exitCode, 1);
+    EXPECT_EQ(Run({"--office-math=x.docx"}).exitCode, 2);
 }
 
 TEST_F(DocumentTool, ADocumentWithoutFormulasGivesNothing)

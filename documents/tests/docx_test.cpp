@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace tamblix::documents {
 namespace {
@@ -119,8 +120,8 @@ TEST(Docx, FindsEveryEquationInDocumentOrderAndTellsDisplayFromInline)
     ASSERT_EQ(found.equations.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
         SCOPED_TRACE(expected[k].label);
-        EXPECT_EQ(found.equations[k].error, "");
-        EXPECT_EQ(found.equations[k].mtef, Mtef(expected[k].label));
+        EXPECT_EQ(DataOf(found, k).error, "");
+        EXPECT_EQ(DataOf(found, k).mtef, Mtef(expected[k].label));
         EXPECT_EQ(found.equations[k].ole_class, expected[k].ole_class);
         EXPECT_EQ(found.equations[k].display, expected[k].display);
     }
@@ -233,6 +234,123 @@ TEST(Docx, OtherZipPackagesAreNotRecognised)
     }
 }
 
+// Parts handed over by name, counting how often each is asked for.
+struct CountingPackage {
+    std::map<std::string, std::string, std::less<>> parts;
+    mutable std::map<std::string, int, std::less<>> reads;
+
+    Found Read() const
+    {
+        return ReadWordPackage([this](std::string_view name) {
+            ++reads[std::string(name)];
+            PackagePart part;
+            const auto it = parts.find(name);
+            part.present = it != parts.end();
+            if (part.present)
+                part.bytes = it->second;
+            return part;
+        });
+    }
+};
+
+TEST(Docx, OneEmbeddingNamedByManyObjectsIsReadAndHeldOnce)
+{
+    constexpr std::size_t kShowings = 20000;
+    const std::string mtef = Mtef(std::string(4096, 'x'));
+    std::string body;
+    for (std::size_t k = 0; k < kShowings; ++k)
+        body += Paragraph(ObjectRun(k % 2 == 0 ? "rIdA" : "rIdB", "Equation.DSMT4"));
+    CountingPackage package;
+    package.parts = {
+        {"_rels/.rels", testing::PackageRelationships()},
+        {"word/document.xml", WordPart("document", "<w:body>" + body + "</w:body>")},
+        {"word/_rels/document.xml.rels",
+         Relationships({{"rIdA", "oleObject embeddings/one.bin"},
+                        {"rIdB", "oleObject embeddings/../embeddings/one.bin"}})},
+        {"word/embeddings/one.bin", BuildEquationObject(mtef)},
+    };
+    const Found found = package.Read();
+    EXPECT_EQ(found.error, "");
+    ASSERT_EQ(found.equations.size(), kShowings);
+    EXPECT_EQ(package.reads["word/embeddings/one.bin"], 1);
+    std::size_t held = 0;
+    for (std::size_t k = 0; k < kShowings; ++k) {
+        held += found.equations[k].mtef.size();
+        EXPECT_EQ(found.equations[k].same_as,
+                  k == 0 ? std::nullopt : std::optional<std::size_t>(0));
+    }
+    EXPECT_EQ(held, mtef.size());
+    EXPECT_EQ(DataOf(found, kShowings - 1).mtef, mtef);
+}
+
+TEST(Docx, ABadEmbeddingShownFirstWithoutAClassIsReportedWhereNamedAnEquation)
+{
+    const std::string body = Paragraph(ObjectRun("rId1", ""))
+        + Paragraph(ObjectRun("rId1", "Equation.3"))
+        + Paragraph(ObjectRun("rId1", "Equation.DSMT4"));
+    CountingPackage package;
+    package.parts = {
+        {"word/document.xml", WordPart("document", "<w:body>" + body + "</w:body>")},
+        {"word/_rels/document.xml.rels", Relationships({{"rId1", "oleObject bad.bin"}})},
+        {"word/bad.bin", "not a compound file"},
+    };
+    const Found found = package.Read();
+    ASSERT_EQ(found.equations.size(), 2U);
+    EXPECT_NE(found.equations[0].error.find("word/bad.bin: "), std::string::npos)
+        << found.equations[0].error;
+    EXPECT_EQ(found.equations[0].ole_class, "Equation.3");
+    EXPECT_EQ(found.equations[1].same_as, std::optional<std::size_t>(0));
+    EXPECT_EQ(package.reads["word/bad.bin"], 1);
+}
+
+TEST(Docx, EveryHeaderNamedByManySectionsIsReadOnce)
+{
+    constexpr std::size_t kHeaders = 5000;
+    constexpr std::size_t kSections = 40000;
+    std::string body = Paragraph(testing::Run("text"));
+    std::vector<std::pair<std::string, std::string>> relationships;
+    for (std::size_t k = 0; k < kHeaders; ++k)
+        relationships.emplace_back("rIdH" + std::to_string(k),
+                                   "header header" + std::to_string(k) + ".xml");
+    for (std::size_t k = 0; k < kSections; ++k)
+        body += R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH)"
+            + std::to_string(k % kHeaders) + R"("/></w:sectPr>)";
+    CountingPackage package;
+    package.parts = {
+        {"_rels/.rels", testing::PackageRelationships()},
+        {"word/document.xml", WordPart("document", "<w:body>" + body + "</w:body>")},
+        {"word/_rels/document.xml.rels", Relationships(relationships)},
+        {"word/header1.xml", WordPart("hdr", Paragraph(ObjectRun("rId1", "Equation.DSMT4")))},
+        {"word/_rels/header1.xml.rels", Relationships({{"rId1", "oleObject e.bin"}})},
+        {"word/e.bin", BuildEquationObject(Mtef("header"))},
+    };
+    const Found found = package.Read();
+    ASSERT_EQ(found.equations.size(), 1U);
+    EXPECT_EQ(found.equations[0].mtef, Mtef("header"));
+    EXPECT_NE(found.error.find("header0.xml: missing"), std::string::npos) << found.error;
+    for (std::size_t k = 0; k < kHeaders; ++k)
+        EXPECT_EQ(package.reads["word/header" + std::to_string(k) + ".xml"], 1) << k;
+}
+
+TEST(Docx, WordsUsualMainPartIsReadOnceWhenThePackageNamesNone)
+{
+    CountingPackage package;
+    package.parts = {
+        {"word/document.xml",
+         WordPart("document",
+                  "<w:body>" + Paragraph(ObjectRun("rId1", "Equation.DSMT4")) + "</w:body>")},
+        {"word/_rels/document.xml.rels", Relationships({{"rId1", "oleObject e.bin"}})},
+        {"word/e.bin", BuildEquationObject(Mtef("usual"))},
+    };
+    const Found found = package.Read();
+    EXPECT_EQ(found.error, "");
+    ASSERT_EQ(found.equations.size(), 1U);
+    EXPECT_EQ(package.reads["word/document.xml"], 1);
+
+    package.parts.erase("word/document.xml");
+    EXPECT_EQ(package.Read().kind, ContainerKind::NotRecognised);
+}
+
 TEST(EquationParagraph, OnlyANumberMayStandBesideADisplayedEquation)
 {
     for (const char* alone : {"", " \t ", "(1)", "\t(12)", "( 2.3a )", "[4]", "(A)", "\xC2\xA0(1)"})
@@ -267,6 +385,21 @@ TEST(XmlScanner, DecodesEntitiesAndBoundsDepth)
         EXPECT_EQ(kind, XmlToken::Failed) << bad.substr(0, 40);
         EXPECT_NE(xml.error(), "");
     }
+    // The innermost declaration is in force, and the outer one again after it.
+    std::string shadowed = R"(<p:a xmlns:p="urn:1">)";
+    for (int k = 0; k < 500; ++k)
+        shadowed += R"(<q:b xmlns:q="urn:q)" + std::to_string(k) + R"("/>)";
+    shadowed += R"(<p:c xmlns:p="urn:2"><p:d/></p:c><p:e/></p:a>)";
+    XmlScanner scoped(shadowed);
+    std::vector<std::string> uris;
+    for (const XmlToken* t = &scoped.Next(); t->kind == XmlToken::Start || t->kind == XmlToken::End;
+         t = &scoped.Next()) {
+        if (t->kind == XmlToken::Start && t->name.local != "b")
+            uris.push_back(std::string(t->name.ns) + " " + std::string(t->name.local));
+    }
+    EXPECT_EQ(scoped.error(), "");
+    EXPECT_EQ(uris, (std::vector<std::string>{"urn:1 a", "urn:2 c", "urn:2 d", "urn:1 e"}));
+
     std::string nested;
     for (std::size_t k = 0; k <= XmlScanner::kMaxDepth; ++k)
         nested += "<a>";

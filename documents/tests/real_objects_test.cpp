@@ -4,6 +4,7 @@
 #include "document_formulas.h"
 #include "documents.h"
 #include "latex_writer.h"
+#include "mtef_builder.h"
 #include "reader.h"
 
 #include <gtest/gtest.h>
@@ -376,3 +377,54 @@ TEST(RealObjects, CharactersComeOutInTheOrderAnotherRenderingShows)
 }
 
 } // namespace
+
+// An object a .docx shows again comes out at each showing, wrapped as that
+// showing stands, from the one translation of its first.
+TEST(ConvertFound, AnObjectShownAgainComesOutAtEachShowing)
+{
+    tamblix::mtef::testing::MtefBuilder b;
+    const std::string x = b.WindowsFonts().Full().Line().Chars(u"x").End().End().Bytes();
+    Found found;
+    found.kind = ContainerKind::Docx;
+    found.equations.resize(6);
+    found.equations[0].mtef = x;
+    found.equations[0].display = true;
+    found.equations[1].same_as = 0;
+    found.equations[2].same_as = 0;
+    found.equations[2].display = true;
+    found.equations[3].error = "damaged";
+    found.equations[4].same_as = 3;
+    found.equations[5].same_as = 5; // names no earlier showing: no data of its own
+    const DocumentFormulas result = ConvertFound(found, WrapMode::wmEquation);
+    ASSERT_EQ(result.formulas.size(), 6U);
+    EXPECT_NE(result.formulas[0].latex.find("\\begin{equation}"), std::string::npos);
+    EXPECT_EQ(result.formulas[2].latex, result.formulas[0].latex);
+    EXPECT_EQ(result.formulas[1].latex, "$x$");
+    EXPECT_EQ(result.formulas[1].mtef_version, 5);
+    EXPECT_EQ(result.formulas[4].error, "damaged");
+    EXPECT_NE(result.formulas[5].error, "");
+}
+
+// A small file may show one large object many thousands of times: its LaTeX
+// is written for each showing only up to a bound, then the rest are left out.
+TEST(ConvertFound, ShowingsPastTheOutputBoundAreLeftOutWithAReason)
+{
+    tamblix::mtef::testing::MtefBuilder b;
+    const std::string long_line =
+        b.WindowsFonts().Full().Line().Chars(std::u16string(20000, u'x')).End().End().Bytes();
+    constexpr std::size_t kShowings = 20000;
+    Found found;
+    found.kind = ContainerKind::Docx;
+    found.equations.resize(kShowings);
+    found.equations[0].mtef = long_line;
+    for (std::size_t k = 1; k < kShowings; ++k)
+        found.equations[k].same_as = 0;
+    const DocumentFormulas result = ConvertFound(found, WrapMode::wmNone);
+    EXPECT_NE(result.error.find("the rest are left out"), std::string::npos) << result.error;
+    std::size_t written = 0;
+    for (const Formula& formula : result.formulas)
+        written += formula.latex.size();
+    EXPECT_GT(result.formulas.size(), 1000U);
+    EXPECT_LT(result.formulas.size(), kShowings);
+    EXPECT_LE(written, std::size_t{64} << 20);
+}

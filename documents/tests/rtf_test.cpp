@@ -162,6 +162,20 @@ std::string ReadFile(const std::filesystem::path& path)
 // The real documents' objects: how many of each MTEF version, all of them
 // read. In moreEqns.rtf three stand alone beside their numbers and the last
 // is in a sentence.
+TEST(Rtf, EquationsPastTheCapAreLeftOutWithAReason)
+{
+    constexpr std::size_t kCap = 100000;
+    const std::string empty_object = R"({\object{\*\objclass Equation.DSMT4}{\*\objdata }})";
+    std::string rtf = R"({\rtf1 )";
+    rtf.reserve(rtf.size() + (kCap + 5) * empty_object.size());
+    for (std::size_t k = 0; k < kCap + 5; ++k)
+        rtf += empty_object;
+    rtf += "}";
+    const Found found = FindEquations(rtf);
+    EXPECT_EQ(found.equations.size(), kCap);
+    EXPECT_NE(found.error.find("more than 100000 equations"), std::string::npos) << found.error;
+}
+
 TEST(Rtf, RealDocuments)
 {
     const std::filesystem::path folder =

@@ -65,16 +65,62 @@ TEST(WordBinary, FindsEquationsInTextOrderAndTellsDisplayFromInline)
     EXPECT_TRUE(found.equations[1].display);
 }
 
-TEST(WordBinary, FallsBackToTheStoragesOrderWhenTheTextCannotBeRead)
+TEST(WordBinary, SaysWhyTheTextCannotBeReadAndFallsBackToTheStoragesOrder)
 {
-    Streams streams = TwoEquationDocument();
-    std::string& document = streams[0].second;
-    document[testing::kFibClxPair + 2] = '\x7F'; // the piece table far past the table stream
+    struct Case {
+        const char* name;
+        std::size_t at; // in the WordDocument stream, or the table stream's when table
+        std::string bytes;
+        bool table;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"piece table far past the table stream", testing::kFibClxPair + 2, "\x7F", false,
+         "past the table stream's end"},
+        {"encrypted", 11, "\x03", false, "encrypted"},
+        {"Word 6", 2, std::string("\x65\x00", 2), false, "older than Word 97"},
+        // 2^28 pieces of 12 bytes each claimed by the piece table's length.
+        {"absurd piece table", 1, std::string("\x04\x00\x00\xC0", 4), true, "does not fit"},
+        {"no table stream", 11, std::string(1, '\0'), false, "no stream 0Table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Streams streams = TwoEquationDocument();
+        for (auto& [name, bytes] : streams) {
+            if (name == (c.table ? "1Table" : "WordDocument"))
+                bytes.replace(c.at, c.bytes.size(), c.bytes);
+        }
+        const Found found = FindEquations(BuildCompoundFile(streams));
+        EXPECT_EQ(found.kind, ContainerKind::Doc);
+        EXPECT_NE(found.error.find(c.reason), std::string::npos) << found.error;
+        EXPECT_NE(found.error.find("the order they are stored"), std::string::npos) << found.error;
+        ASSERT_EQ(found.equations.size(), 2U);
+        EXPECT_EQ(found.equations[0].mtef, kMtefB);
+        EXPECT_EQ(found.equations[1].mtef, kMtefA);
+    }
+    Streams plain = BuildWordStreams("Just text.\r", {});
+    plain[0].second[11] = '\x03';
+    const Found nothing = FindEquations(BuildCompoundFile(plain));
+    EXPECT_TRUE(nothing.equations.empty());
+    EXPECT_NE(nothing.error.find("encrypted; its text cannot be read, so no equation was found"),
+              std::string::npos)
+        << nothing.error;
+}
+
+// Field begins that never close nest past any depth Word writes: the fields
+// before them are found, and the stack of open fields stays small.
+TEST(WordBinary, UnclosedFieldBeginsAreReadInLinearSpace)
+{
+    std::string text = EmbedField("Equation.DSMT4") + "\r";
+    const std::size_t separator = SeparatorOf(text, 0);
+    text += std::string(400000, '\x13') + "x\x14y\x15\r";
+    Streams streams = BuildWordStreams(text, {{separator, 7}});
+    Add(streams, EquationObjectStreams(kMtefA, "Equation.DSMT4", "ObjectPool/_7"));
     const Found found = FindEquations(BuildCompoundFile(streams));
-    EXPECT_EQ(found.kind, ContainerKind::Doc);
-    ASSERT_EQ(found.equations.size(), 2U);
-    EXPECT_EQ(found.equations[0].mtef, kMtefB);
-    EXPECT_EQ(found.equations[1].mtef, kMtefA);
+    EXPECT_EQ(found.error, "");
+    ASSERT_EQ(found.equations.size(), 1U);
+    EXPECT_EQ(found.equations[0].mtef, kMtefA);
+    EXPECT_TRUE(found.equations[0].display);
 }
 
 TEST(WordBinary, TellsDisplayFromInlineByTheRestOfTheParagraph)
