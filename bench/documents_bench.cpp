@@ -258,6 +258,24 @@ void BM_OneFormula(benchmark::State& state)
 }
 BENCHMARK(BM_OneFormula)->Unit(benchmark::kMicrosecond);
 
+// The same equations read and written as MathML, for the filter's --to=mathml
+// and the web page's pictures.
+void BM_OneFormulaMathml(benchmark::State& state)
+{
+    const std::vector<std::string> equations = TypicalEquations();
+    for ([[maybe_unused]] const auto& _ : state) {
+        for (const std::string& mtef : equations) {
+            const mtef::Translation translation = mtef::MtefToMathml(mtef, true);
+            benchmark::DoNotOptimize(translation.mathml.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(equations.size()));
+    state.counters["per_formula"] = benchmark::Counter(static_cast<double>(equations.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate
+                                                           | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OneFormulaMathml)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 } // namespace tamblix::bench
 

@@ -35,8 +35,9 @@ std::string JsonFileError(const std::optional<std::string>& file, std::string_vi
     return line;
 }
 
+// mathml: the formula's MathML in place of its LaTeX.
 std::string JsonFormula(const std::optional<std::string>& file, std::size_t number,
-                        const Formula& formula)
+                        const Formula& formula, bool mathml = false)
 {
     std::string line = JsonStart(file);
     line += ",\"n\":" + std::to_string(number);
@@ -49,8 +50,8 @@ std::string JsonFormula(const std::optional<std::string>& file, std::size_t numb
     line += ",\"mtef\":";
     line += formula.mtef_version > 0 ? std::to_string(formula.mtef_version) : "null";
     if (formula.error.empty()) {
-        line += ",\"latex\":";
-        AppendJsonString(line, formula.latex);
+        line += mathml ? ",\"mathml\":" : ",\"latex\":";
+        AppendJsonString(line, mathml ? formula.mathml : formula.latex);
         if (formula.empty)
             line += ",\"empty\":true";
     } else {
@@ -99,26 +100,21 @@ std::string Utf16ToUtf8(std::string_view bytes)
     return out;
 }
 
+// An input that is no document or equation: text, converted whole (or
+// refused when MathML is asked for), or refused as what it seems to be.
+InputResult NoDocument(const std::optional<std::string>& file, std::string_view bytes,
+                       WrapMode mode, Format format, documents::UnreadKind seems, Target to);
+
 } // namespace
 
 InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
-                         WrapMode mode, Format format)
+                         WrapMode mode, Format format, Target to)
 {
-    DocumentFormulas document = documents::ConvertDocument(bytes, mode);
-    if (document.kind == ContainerKind::NotRecognised) {
-        if (document.seems != documents::UnreadKind::Text) {
-            // Nothing on standard output: garbage there would pass for a formula.
-            InputResult refused;
-            refused.unreadable = true;
-            refused.problems.push_back("cannot read " + Described(file) + ": it seems to be "
-                                       + documents::UnreadKindName(document.seems)
-                                       + ", neither text nor a document or equation");
-            return refused;
-        }
-        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-            return TextResult(file, Utf16ToUtf8(bytes), mode, format);
-        return TextResult(file, bytes, mode, format);
-    }
+    const bool mathml = to == Target::Mathml;
+    DocumentFormulas document = documents::ConvertDocument(
+        bytes, mode, {}, mathml ? documents::Notation::Mathml : documents::Notation::Latex);
+    if (document.kind == ContainerKind::NotRecognised)
+        return NoDocument(file, bytes, mode, format, document.seems, to);
 
     InputResult result;
     bool anyConverted = false;
@@ -133,12 +129,15 @@ InputResult ConvertInput(const std::optional<std::string>& file, std::string_vie
             anyConverted = true;
         }
         if (format == Format::Jsonl)
-            result.pieces.push_back(JsonFormula(file, number, formula));
+            result.pieces.push_back(JsonFormula(file, number, formula, mathml));
+        else if (formula.empty && mathml)
+            result.pieces.push_back("<!-- formula " + std::to_string(number)
+                                    + ": empty (a blank equation object) -->");
         else if (formula.empty)
             result.pieces.push_back("% formula " + std::to_string(number)
                                     + ": empty (a blank equation object)");
         else if (formula.error.empty())
-            result.pieces.push_back(std::move(formula.latex));
+            result.pieces.push_back(std::move(mathml ? formula.mathml : formula.latex));
     }
     if (!document.error.empty()) {
         result.problems.push_back("cannot read " + Described(file) + ": "
@@ -153,6 +152,29 @@ InputResult ConvertInput(const std::optional<std::string>& file, std::string_vie
     }
     return result;
 }
+
+namespace {
+
+InputResult NoDocument(const std::optional<std::string>& file, std::string_view bytes,
+                       WrapMode mode, Format format, documents::UnreadKind seems, Target to)
+{
+    if (seems != documents::UnreadKind::Text) {
+        // Nothing on standard output: garbage there would pass for a formula.
+        InputResult refused;
+        refused.unreadable = true;
+        refused.problems.push_back("cannot read " + Described(file) + ": it seems to be "
+                                   + documents::UnreadKindName(seems)
+                                   + ", neither text nor a document or equation");
+        return refused;
+    }
+    if (to == Target::Mathml) // LaTeX is not read back into an equation
+        return UnreadableInput(file, "text has no MathML (only MathType's equations have)", format);
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return TextResult(file, Utf16ToUtf8(bytes), mode, format);
+    return TextResult(file, bytes, mode, format);
+}
+
+} // namespace
 
 InputResult UnreadableInput(const std::optional<std::string>& file, std::string_view reason,
                             Format format)

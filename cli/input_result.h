@@ -25,9 +25,11 @@ struct InputResult {
 
 // file is the name as given, nullopt for standard input. Text (UTF-8, or
 // UTF-16 with its byte order mark) is converted as a whole; a document gives
-// its formulas in order; anything else is refused, naming what it seems to be.
+// its formulas in order, in LaTeX or in MathML as to says; anything else is
+// refused, naming what it seems to be. Text has no MathML: with
+// Target::Mathml it is refused as unreadable.
 InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
-                         WrapMode mode, Format format);
+                         WrapMode mode, Format format, Target to = Target::Latex);
 
 // For a file whose bytes could not be had; reason is the system's.
 InputResult UnreadableInput(const std::optional<std::string>& file, std::string_view reason,

@@ -249,7 +249,8 @@ int Convert(const tamblix::cli::Options& options)
             if (const int error = ReadInput(file, input); error != 0)
                 result = tamblix::cli::UnreadableInput(file, Reason(error), options.format);
             else
-                result = tamblix::cli::ConvertInput(file, input, options.mode, options.format);
+                result = tamblix::cli::ConvertInput(file, input, options.mode, options.format,
+                                                    options.to);
         }
         for (const std::string& problem : result.problems)
             Complain(problem);

@@ -24,8 +24,13 @@ constexpr std::array<Named<Format>, 2> kFormats{{
     {"jsonl", Format::Jsonl},
 }};
 
+constexpr std::array<Named<Target>, 2> kTargets{{
+    {"latex", Target::Latex},
+    {"mathml", Target::Mathml},
+}};
+
 constexpr std::string_view kUsageLine =
-    "usage: tamblix-convert [--wrap=MODE] [--format=text|jsonl] [FILE...]\n"
+    "usage: tamblix-convert [--wrap=MODE] [--to=latex|mathml] [--format=text|jsonl] [FILE...]\n"
     "       tamblix-convert --office-math=OUT.docx IN.docx";
 
 constexpr std::string_view kHelpAfterUsage =
@@ -51,10 +56,16 @@ constexpr std::string_view kHelpAfterUsage =
     "                   double-dollar  $$...$$\n"
     "                   dollar         $...$\n"
     "                   none           no wrapper\n"
+    "  --to=NOTATION    what a document's formulas are written as:\n"
+    "                   latex   LaTeX, wrapped as MODE says (default)\n"
+    "                   mathml  presentation MathML, one <math> element each,\n"
+    "                           display=\"block\" for a display formula; --wrap\n"
+    "                           does not apply, and text input is refused\n"
     "  --format=FORMAT  text   the formulas themselves (default)\n"
     "                   jsonl  one JSON object a line for each formula:\n"
     "                     {\"file\":\"a.docx\",\"n\":1,\"display\":true,\n"
     "                      \"class\":\"Equation.DSMT4\",\"mtef\":5,\"latex\":\"...\"}\n"
+    "                   (\"mathml\" in place of \"latex\" with --to=mathml),\n"
     "                   with \"error\" in place of \"latex\" for a formula that\n"
     "                   cannot be read; \"class\" and \"mtef\" are null when not\n"
     "                   known, and for text input, which gives one object; a\n"
@@ -80,6 +91,8 @@ constexpr std::string_view kHelpAfterUsage =
     "  printf '%s' '\\[x^{{2}}\\]' | tamblix-convert --wrap=dollar\n"
     "and this the formulas of a document, bare, one JSON object a line:\n"
     "  tamblix-convert --wrap=none --format=jsonl paper.docx\n"
+    "and this each of them as MathML, for a web page:\n"
+    "  tamblix-convert --to=mathml paper.docx\n"
     "and this a copy of a thesis that opens in Word without MathType:\n"
     "  tamblix-convert --office-math=\"thesis (Office Math).docx\" thesis.docx\n";
 
@@ -171,6 +184,15 @@ std::optional<Options> TakeOption(std::span<const std::string_view> args, std::s
     }
     if (missing)
         return UsageError("option '--format' needs a FORMAT");
+    if (const std::optional<std::string_view> name = ValueOf("--to", args, i, missing)) {
+        const std::optional<Target> to = FromName(kTargets, *name);
+        if (!to)
+            return UsageError("unknown notation " + Quoted(*name) + " (choose latex or mathml)");
+        options.to = *to;
+        return std::nullopt;
+    }
+    if (missing)
+        return UsageError("option '--to' needs a NOTATION");
     if (const std::optional<std::string_view> out = ValueOf("--office-math", args, i, missing)) {
         if (out->empty())
             return UsageError("option '--office-math' needs an OUT.docx");

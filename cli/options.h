@@ -24,10 +24,17 @@ enum class Format {
     Jsonl, // one JSON object a line for each formula
 };
 
+// What each formula of a document is written as.
+enum class Target {
+    Latex,  // cleaned and wrapped as MODE says
+    Mathml, // one <math> element, display="block" for a display formula
+};
+
 struct Options {
     Action action = Action::Convert;
     WrapMode mode = WrapMode::wmEquation;
     Format format = Format::Text;
+    Target to = Target::Latex;
     // In the order given; nullopt is standard input. Never empty for Convert:
     // no FILE at all means standard input.
     std::vector<std::optional<std::string>> files;
@@ -38,14 +45,14 @@ struct Options {
 };
 
 // Reads the arguments that follow the program name. "--wrap=MODE" (or
-// "--wrap MODE") and "--format=FORMAT" may come more than once, the last one
+// "--wrap MODE"), "--to=NOTATION" and "--format=FORMAT" may come more than once, the last one
 // counts; "--help" and "--version" win over whatever follows them; "--" ends
 // the options; "-" is standard input, which may be named once. Never throws
 // but std::bad_alloc.
 Options ParseOptions(std::span<const std::string_view> args);
 
-// "usage: tamblix-convert [--wrap=MODE] [--format=text|jsonl] [FILE...]" and
-// the --office-math form on a second line, without a final line break.
+// "usage: tamblix-convert [--wrap=MODE] [--to=latex|mathml] [--format=text|jsonl] [FILE...]"
+// and the --office-math form on a second line, without a final line break.
 std::string_view UsageLine();
 
 // What --help prints, ending in a line break.

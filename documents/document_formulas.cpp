@@ -17,6 +17,50 @@ namespace {
 constexpr std::size_t kOutputPerDataByte = 64;
 constexpr std::size_t kOutputFloor = std::size_t{64} << 20;
 
+bool Wants(Notation notation, Notation one)
+{
+    return (static_cast<unsigned>(notation) & static_cast<unsigned>(one)) != 0;
+}
+
+// Word's own equation, in the notations asked for.
+void TranslateOfficeMath(std::string_view omml, Formula& formula, WrapMode wrap, Notation notation)
+{
+    if (Wants(notation, Notation::Latex)) {
+        const OfficeMathTranslation translation = OfficeMathToLatex(omml);
+        if (!translation.ok()) {
+            formula.error = translation.error;
+            return;
+        }
+        formula.latex = ConvertFormula(translation.latex, wrap);
+    }
+    if (Wants(notation, Notation::Mathml)) {
+        OfficeMathTranslation translation = OfficeMathToMathml(omml, formula.display);
+        formula.error = std::move(translation.error);
+        formula.mathml = std::move(translation.mathml);
+        if (!formula.error.empty())
+            formula.latex.clear();
+    }
+}
+
+// MathType's equation data in the notations asked for: the LaTeX unconverted,
+// the MathML display="block" when display.
+mtef::Translation TranslateMtef(std::string_view mtef, Notation notation, bool display)
+{
+    mtef::Translation translation;
+    if (Wants(notation, Notation::Latex))
+        translation = mtef::MtefToLatex(mtef);
+    if (!Wants(notation, Notation::Mathml) || !translation.ok())
+        return translation;
+    mtef::Translation mathml = mtef::MtefToMathml(mtef, display);
+    translation.version = mathml.version;
+    translation.mathml = std::move(mathml.mathml);
+    translation.error = std::move(mathml.error);
+    translation.empty = mathml.empty;
+    if (!translation.ok())
+        translation.latex.clear();
+    return translation;
+}
+
 std::size_t OutputBudget(const Found& found)
 {
     std::size_t data_bytes = 0;
@@ -37,9 +81,9 @@ public:
         }
     }
 
-    // Sets formula's LaTeX or error from equations[k]'s data, or from that of
-    // the showing it repeats.
-    void Translate(Found& found, std::size_t k, WrapMode wrap, Formula& formula)
+    // Sets formula's LaTeX (or MathML, or both) or error from equations[k]'s
+    // data, or from that of the showing it repeats.
+    void Translate(Found& found, std::size_t k, WrapMode wrap, Notation notation, Formula& formula)
     {
         FoundEquation& equation = found.equations[k];
         const std::size_t source =
@@ -50,11 +94,7 @@ public:
             return;
         }
         if (!data.omml.empty()) {
-            const OfficeMathTranslation translation = OfficeMathToLatex(data.omml);
-            if (!translation.ok())
-                formula.error = translation.error;
-            else
-                formula.latex = ConvertFormula(translation.latex, wrap);
+            TranslateOfficeMath(data.omml, formula, wrap, notation);
             return;
         }
         mtef::Translation fresh;
@@ -62,7 +102,7 @@ public:
         if (const auto known = kept_.find(source); known != kept_.end()) {
             translation = &known->second;
         } else {
-            fresh = mtef::MtefToLatex(data.mtef);
+            fresh = TranslateMtef(data.mtef, notation, formula.display);
             // Read once: its bytes go, so that the formulas take their place.
             std::string().swap(equation.mtef);
             if (shown_again_[k])
@@ -73,8 +113,11 @@ public:
             formula.empty = true;
         else if (!translation->ok())
             formula.error = translation->error;
-        else
+        else if (Wants(notation, Notation::Latex))
             formula.latex = ConvertFormula(translation->latex, wrap);
+        // A showing again keeps the first one's display attribute.
+        if (formula.error.empty() && !formula.empty)
+            formula.mathml = translation->mathml;
     }
 
 private:
@@ -84,15 +127,17 @@ private:
 
 } // namespace
 
-DocumentFormulas ConvertDocument(std::string_view file, WrapMode mode, const Progress& progress)
+DocumentFormulas ConvertDocument(std::string_view file, WrapMode mode, const Progress& progress,
+                                 Notation notation)
 {
-    DocumentFormulas result = ConvertFound(FindEquations(file), mode, progress);
+    DocumentFormulas result = ConvertFound(FindEquations(file), mode, progress, notation);
     if (result.kind == ContainerKind::NotRecognised)
         result.seems = GuessUnread(file);
     return result;
 }
 
-DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progress)
+DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progress,
+                              Notation notation)
 {
     DocumentFormulas result;
     result.kind = found.kind;
@@ -115,11 +160,11 @@ DocumentFormulas ConvertFound(Found found, WrapMode mode, const Progress& progre
         formula.ole_class = std::move(equation.ole_class);
         const WrapMode wrap =
             formula.display || mode == WrapMode::wmNone ? mode : WrapMode::wmDollar;
-        translations.Translate(found, k, wrap, formula);
-        output += formula.latex.size();
+        translations.Translate(found, k, wrap, notation, formula);
+        output += formula.latex.size() + formula.mathml.size();
         if (output > budget) {
             if (result.error.empty())
-                result.error = "the formulas' LaTeX passes " + std::to_string(budget >> 20)
+                result.error = "the formulas' text passes " + std::to_string(budget >> 20)
                     + " MB, far more than the equations' data gives; the rest are left out";
             break;
         }

@@ -5,6 +5,7 @@
 
 #include "equation.h"
 #include "latex_writer.h"
+#include "mathml_writer.h"
 #include "office_math_parts.h"
 
 #include <algorithm>
@@ -703,21 +704,40 @@ void Reader::EquationArray(const Element& eq_arr, std::vector<Node>& out)
 
 } // namespace
 
+namespace {
+
+// The element read into the equation tree; false with error set when it
+// cannot be.
+bool ReadOfficeMath(std::string_view omml, mtef::Equation& equation, std::string& error)
+{
+    Element root;
+    if (!omml::Parse(omml, root, error))
+        return false;
+    if (!omml::IsMath(root, "oMath") && !omml::IsMath(root, "oMathPara")) {
+        error = "no Office Math: the XML's root is <" + root.local.substr(0, 100) + ">";
+        return false;
+    }
+    Reader reader;
+    return reader.Read(root, equation, error);
+}
+
+} // namespace
+
 OfficeMathTranslation OfficeMathToLatex(std::string_view omml)
 {
     OfficeMathTranslation result;
-    Element root;
-    if (!omml::Parse(omml, root, result.error))
-        return result;
-    if (!omml::IsMath(root, "oMath") && !omml::IsMath(root, "oMathPara")) {
-        result.error = "no Office Math: the XML's root is <" + root.local.substr(0, 100) + ">";
-        return result;
-    }
     mtef::Equation equation;
-    Reader reader;
-    if (!reader.Read(root, equation, result.error))
-        return result;
-    result.latex = mtef::WriteLatex(equation);
+    if (ReadOfficeMath(omml, equation, result.error))
+        result.latex = mtef::WriteLatex(equation);
+    return result;
+}
+
+OfficeMathTranslation OfficeMathToMathml(std::string_view omml, bool display)
+{
+    OfficeMathTranslation result;
+    mtef::Equation equation;
+    if (ReadOfficeMath(omml, equation, result.error))
+        result.mathml = mtef::WriteMathml(equation, display);
     return result;
 }
 

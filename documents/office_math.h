@@ -59,8 +59,9 @@ private:
 };
 
 struct OfficeMathTranslation {
-    std::string latex; // as mtef::MtefToLatex's, to go through ConvertFormula
-    std::string error; // why the element could not be read; empty on success
+    std::string latex;  // as mtef::MtefToLatex's, to go through ConvertFormula
+    std::string mathml; // from OfficeMathToMathml only
+    std::string error;  // why the element could not be read; empty on success
     bool ok() const { return error.empty(); }
 };
 
@@ -68,5 +69,9 @@ struct OfficeMathTranslation {
 // is that element, in either namespace) to LaTeX in MathType's translator's
 // style. Bounded: time and memory linear in the XML, nesting limited.
 OfficeMathTranslation OfficeMathToLatex(std::string_view omml);
+
+// The same element as one MathML <math> element (mtef/mathml_writer.h),
+// display="block" when display; latex stays empty.
+OfficeMathTranslation OfficeMathToMathml(std::string_view omml, bool display);
 
 } // namespace tamblix::documents

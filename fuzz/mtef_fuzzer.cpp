@@ -1,7 +1,8 @@
-// Arbitrary bytes as equation data, through MtefToLatex and the readers
-// under it. Whatever it is given, a reader answers with objects or a reason,
-// never both and never neither, and a translation (LaTeX, Office Math) is
-// UTF-8; anything else aborts.
+// Arbitrary bytes as equation data, through MtefToLatex, MtefToMathml and
+// the readers under them. Whatever it is given, a reader answers with objects
+// or a reason, never both and never neither, a translation (LaTeX, MathML,
+// Office Math) is UTF-8, and the MathML one <math> element that opens and
+// closes where it should; anything else aborts.
 #include "mtef.h"
 #include "omml_writer.h"
 #include "reader.h"
@@ -66,6 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the translation and the reader disagree on whether it can be read");
     Require(!parsed.blank || translation.empty, "a blank object is not an empty formula");
     Require(IsUtf8(translation.latex), "the LaTeX is not UTF-8");
+
+    const tamblix::mtef::Translation mathml = tamblix::mtef::MtefToMathml(bytes, true);
+    Require(mathml.ok() == parsed.error.empty() || mathml.error == "the equation is empty",
+            "the MathML and the reader disagree on whether it can be read");
+    Require(IsUtf8(mathml.mathml), "the MathML is not UTF-8");
+    const std::string_view open = "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"";
+    Require(mathml.mathml.empty()
+                || (mathml.mathml.starts_with(open) && mathml.mathml.ends_with("</math>")
+                    && mathml.mathml.find("<math", 1) == std::string::npos),
+            "the MathML is not one <math> element");
     const std::string omml = tamblix::mtef::WriteOfficeMath(parsed.equation, {true, true});
     Require(IsUtf8(omml), "the Office Math is not UTF-8");
     return 0;

@@ -1,6 +1,7 @@
 #include "mtef.h"
 
 #include "latex_writer.h"
+#include "mathml_writer.h"
 #include "reader.h"
 
 namespace tamblix::mtef {
@@ -23,6 +24,31 @@ Translation MtefToLatex(std::string_view mtef)
     // An equation with nothing in it is no formula to give anyone.
     if (result.latex.find_first_not_of(" {}") == std::string::npos) {
         result.latex.clear();
+        result.error = "the equation is empty";
+        result.empty = true;
+    }
+    return result;
+}
+
+Translation MtefToMathml(std::string_view mtef, bool display)
+{
+    Translation result;
+    Parsed parsed = ReadMtef(mtef);
+    result.version = parsed.equation.version;
+    if (parsed.blank) {
+        result.error = "the equation is empty";
+        result.empty = true;
+        return result;
+    }
+    if (!parsed.error.empty()) {
+        result.error = std::move(parsed.error);
+        return result;
+    }
+    result.mathml = WriteMathml(parsed.equation, display);
+    // Nothing to show: no leaf with text and no space.
+    if (result.mathml.find("</m") == result.mathml.rfind("</m")
+        && result.mathml.find("<mspace") == std::string::npos) {
+        result.mathml.clear();
         result.error = "the equation is empty";
         result.empty = true;
     }

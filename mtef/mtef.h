@@ -15,9 +15,10 @@
 namespace tamblix::mtef {
 
 struct Translation {
-    std::string latex; // UTF-8
-    std::string error; // why the equation could not be read; empty on success
-    int version = 0;   // the format version read, 0 if not even that
+    std::string latex;  // UTF-8
+    std::string mathml; // UTF-8, from MtefToMathml only
+    std::string error;  // why the equation could not be read; empty on success
+    int version = 0;    // the format version read, 0 if not even that
     // Read whole, but nothing typed in it (MathType's blank object): error
     // says so, and a document lists it as an empty formula.
     bool empty = false;
@@ -27,5 +28,9 @@ struct Translation {
 // mtef starts at the format's version byte (an OLE object's "Equation Native"
 // stream less its 28-byte header, or the "MathType EF" clipboard data).
 Translation MtefToLatex(std::string_view mtef);
+
+// The same equation as one presentation MathML <math> element (mathml_writer.h),
+// display="block" when display; latex stays empty.
+Translation MtefToMathml(std::string_view mtef, bool display);
 
 } // namespace tamblix::mtef

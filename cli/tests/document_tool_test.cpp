@@ -106,6 +106,51 @@ TEST_F(DocumentTool, AnEquationObjectGivesItsFormulaAsTheLibraryDoes)
                   + Json(LibraryFormulas(object, WrapMode::wmNone)[0]) + "}\n");
 }
 
+// --to=mathml: each formula as the library writes its MathML, display ones as
+// blocks; jsonl names the field "mathml"; text, which has none, is refused.
+TEST_F(DocumentTool, ToMathmlGivesEachFormulaAsMathml)
+{
+    NEED_FIXTURES();
+    DocxWriter docx;
+    docx.AddDisplay(EquationObject("equation1.bin"));
+    docx.AddInline("where ", EquationObject("equation2.bin"), " is given");
+    const std::string bytes = docx.Build();
+    const fs::path file = File("two.docx", bytes);
+    const std::vector<documents::Formula> formulas =
+        documents::ConvertDocument(bytes, WrapMode::wmEquation, {}, documents::Notation::Mathml)
+            .formulas;
+    ASSERT_EQ(formulas.size(), 2U);
+    EXPECT_TRUE(formulas[0].mathml.starts_with(
+        "<math xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"block\">"))
+        << formulas[0].mathml;
+    EXPECT_TRUE(
+        formulas[1].mathml.starts_with("<math xmlns=\"http://www.w3.org/1998/Math/MathML\">"))
+        << formulas[1].mathml;
+    EXPECT_EQ(formulas[0].latex, "");
+
+    const Outcome text = Run({"--to=mathml", "--wrap=dollar", Utf8(file)});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, formulas[0].mathml + "\n\n" + formulas[1].mathml);
+
+    const Outcome jsonl = Run({"--format=jsonl", "--to", "mathml", Utf8(file)});
+    EXPECT_EQ(jsonl.exitCode, 0) << jsonl.err;
+    std::string expected;
+    for (std::size_t n = 1; n <= 2; ++n) {
+        expected += "{\"file\":" + Json(Utf8(file)) + ",\"n\":" + std::to_string(n)
+            + ",\"display\":" + (n == 1 ? "true" : "false")
+            + ",\"class\":" + Json(formulas[n - 1].ole_class)
+            + ",\"mtef\":5,\"mathml\":" + Json(formulas[n - 1].mathml) + "}\n";
+    }
+    EXPECT_EQ(jsonl.out, expected);
+
+    const Outcome refused = Run({"--to=mathml"}, "\\[x^{2}\\]");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err,
+              "tamblix-convert: cannot read standard input: text has no MathML "
+              "(only MathType's equations have)\n");
+}
+
 TEST_F(DocumentTool, ADocxGivesItsFormulasInOrderDisplayAndInline)
 {
     NEED_FIXTURES();

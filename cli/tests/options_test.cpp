@@ -142,10 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"OptionThatOnlyStartsLikeFormat",
                   {"--formats=text"},
                   "unknown option '--formats=text'"},
+        ErrorCase{
+            "UnknownNotation", {"--to=omml"}, "unknown notation 'omml' (choose latex or mathml)"},
+        ErrorCase{"NotationMissingAtTheEnd", {"a.docx", "--to"}, "option '--to' needs a NOTATION"},
         ErrorCase{"StandardInputTwice",
                   {"-", "a.tex", "--", "-"},
                   "standard input ('-') may be named only once"}),
     CaseName<ErrorCase>);
+
+TEST(NotationOption, LatexByDefaultTheLastOneCounts)
+{
+    EXPECT_EQ(Parse({"a.docx"}).to, Target::Latex);
+    EXPECT_EQ(Parse({"--to=mathml", "a.docx"}).to, Target::Mathml);
+    EXPECT_EQ(Parse({"--to", "mathml", "--wrap=none"}).to, Target::Mathml);
+    EXPECT_EQ(Parse({"--to=mathml", "a.docx", "--to", "latex"}).to, Target::Latex);
+}
 
 TEST(InformationOptions, WinOverWhatFollowsButNotOverEarlierErrors)
 {
@@ -160,8 +171,9 @@ TEST(InformationOptions, HelpStartsWithTheUsageLineAndNamesEveryModeFormatAndSta
 {
     const std::string help = HelpText();
     EXPECT_TRUE(help.starts_with(std::string(UsageLine()) + "\n"));
-    for (const char* word : {"equation", "double-dollar", "dollar", "none", "text", "jsonl",
-                             ".docx", ".doc", "RTF", "0 all", "1 a file", "2 a bad", "3 some"})
+    for (const char* word :
+         {"equation", "double-dollar", "dollar", "none", "text", "jsonl", "--to=NOTATION", "latex",
+          "mathml", ".docx", ".doc", "RTF", "0 all", "1 a file", "2 a bad", "3 some"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -129,7 +129,8 @@ inline std::string Utf8(const fs::path& path)
 
 constexpr std::string_view kSample = "\\[\\sqrt {{b^2} - 4ac} \\]";
 constexpr std::string_view kUsage =
-    "usage: tamblix-convert [--wrap=MODE] [--format=text|jsonl] [FILE...]\n"
+    "usage: tamblix-convert [--wrap=MODE] [--to=latex|mathml] [--format=text|jsonl] "
+    "[FILE...]\n"
     "       tamblix-convert --office-math=OUT.docx IN.docx\n";
 
 struct Outcome {

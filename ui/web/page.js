@@ -74,7 +74,8 @@
   }
 
   function writeBytes(data) {
-    new Uint8Array(wasm.memory.buffer, wasm.tamblix_reserve_bytes(data.length), data.length).set(data);
+    const address = wasm.tamblix_reserve_bytes(data.length); // first: it may grow the memory
+    new Uint8Array(wasm.memory.buffer, address, data.length).set(data);
   }
 
   function convertFormula(text, mode) {
@@ -124,8 +125,27 @@
     memo1.scrollTop = 0;
   }
 
+  // Under the result box, a picture of every formula the module has MathML
+  // for (those of the file read last): parsed as XML, so that the elements
+  // are MathML's, and drawn by the browser.
+  const pictures = document.getElementById("pictures");
+  const xmlParser = new DOMParser();
+  function showPictures() {
+    const length = wasm.tamblix_pictures() >>> 0; // first: it moves the result
+    const block = readUnits(wasm.tamblix_result(), length);
+    const lines = block.split("\0").slice(0, -1).map((mathml) => {
+      const line = document.createElement("div");
+      const math = xmlParser.parseFromString(mathml, "application/xml").documentElement;
+      if (math.namespaceURI === "http://www.w3.org/1998/Math/MathML") line.append(document.importNode(math, true));
+      return line;
+    });
+    pictures.replaceChildren(...lines);
+    pictures.hidden = lines.length === 0;
+  }
+
   function button1Click() {
     showResult(convertFormula(edit1.value, checkedMode()));
+    showPictures(); // none: a text has no equation
   }
 
   function showStatus(text) {
@@ -293,7 +313,10 @@
     }
     const read = readUnits(wasm.tamblix_result(), wasm.tamblix_result_length());
     showStatus(read.slice(0, statusLength));
-    if (read.length > statusLength) showResult(read.slice(statusLength + 1));
+    if (read.length > statusLength) {
+      showResult(read.slice(statusLength + 1));
+      showPictures();
+    }
   }
 
   const holdsFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes("Files");

@@ -34,6 +34,13 @@ std::u16string& Result()
     return result;
 }
 
+// The MathML of the last file's formulas, for tamblix_pictures.
+std::vector<std::string>& Pictures()
+{
+    static std::vector<std::string> pictures;
+    return pictures;
+}
+
 std::string& Bytes()
 {
     static std::string bytes;
@@ -110,8 +117,13 @@ std::u16string Utf16(std::string_view text)
 }
 
 // The status line, then U+0000 and the result box's text when there is one.
-std::uint32_t ShowDocument(const tamblix::documents::DocumentFormulas& formulas)
+std::uint32_t ShowDocument(tamblix::documents::DocumentFormulas&& formulas)
 {
+    Pictures().clear();
+    for (tamblix::documents::Formula& formula : formulas.formulas) {
+        if (!formula.mathml.empty())
+            Pictures().push_back(std::move(formula.mathml));
+    }
     const tamblix::form::DocumentView view =
         tamblix::form::ViewDocument(formulas, Input(), *UserTexts());
     Result() = Utf16(view.status);
@@ -198,6 +210,7 @@ char16_t* tamblix_reserve(std::uint32_t units)
 
 std::uint32_t tamblix_convert(std::uint32_t mode)
 {
+    Pictures().clear();
     Result() = tamblix::ConvertFormula(Input(), ModeOf(mode));
     return tamblix_result_length();
 }
@@ -228,10 +241,18 @@ std::uint8_t* tamblix_reserve_bytes(std::uint32_t bytes)
 
 std::uint32_t tamblix_read_file(std::uint32_t mode)
 {
-    const tamblix::documents::DocumentFormulas formulas =
-        tamblix::documents::ConvertDocument(Bytes(), ModeOf(mode));
+    tamblix::documents::DocumentFormulas formulas = tamblix::documents::ConvertDocument(
+        Bytes(), ModeOf(mode), {}, tamblix::documents::Notation::Both);
     std::string().swap(Bytes()); // a large file's copy is not kept
-    return ShowDocument(formulas);
+    return ShowDocument(std::move(formulas));
+}
+
+std::uint32_t tamblix_pictures()
+{
+    Result().clear();
+    for (const std::string& picture : Pictures())
+        Result().append(Utf16(picture)).append(1, u'\0');
+    return tamblix_result_length();
 }
 
 void tamblix_package_clear()
@@ -278,11 +299,11 @@ std::uint32_t tamblix_read_package(std::uint32_t mode)
             Result().append(Utf16(name)).append(1, u'\n');
         return kTamblixPartsWanted;
     }
-    tamblix::documents::DocumentFormulas formulas =
-        tamblix::documents::ConvertFound(std::move(found), ModeOf(mode));
+    tamblix::documents::DocumentFormulas formulas = tamblix::documents::ConvertFound(
+        std::move(found), ModeOf(mode), {}, tamblix::documents::Notation::Both);
     // The page hands over only a zip's parts.
     if (formulas.kind == tamblix::documents::ContainerKind::NotRecognised)
         formulas.seems = tamblix::documents::UnreadKind::OtherZip;
-    return ShowDocument(formulas);
+    return ShowDocument(std::move(formulas));
 }
 }

@@ -51,6 +51,12 @@ TAMBLIX_EXPORT("tamblix_reserve_bytes") std::uint8_t* tamblix_reserve_bytes(std:
 // that text. Returns the status line's length.
 TAMBLIX_EXPORT("tamblix_read_file") std::uint32_t tamblix_read_file(std::uint32_t mode);
 
+// The pictures of the formulas of the file read last (tamblix_read_file or
+// tamblix_read_package): each readable formula's MathML, a <math> element in
+// the MathML namespace, ended by U+0000, in the result. None after
+// tamblix_convert: a text has no equation to draw. Returns the length.
+TAMBLIX_EXPORT("tamblix_pictures") std::uint32_t tamblix_pictures();
+
 // A Word 2007+ document, whose zip the page unpacks itself (the module has no
 // inflate): tamblix_package_clear, then tamblix_package_part for each entry,
 // then tamblix_read_package, as often as it asks for more parts.

@@ -2,7 +2,8 @@
 // folder and prints, as JSON in UTF-8, what every window shows for each when
 // read with the wrapping given (0-3, as the page numbers them) in the first
 // of the browser languages given that the program speaks: the status line,
-// and the result box's text or null.
+// the result box's text or null, and how many formulas have a picture (those
+// read, each drawn from its MathML).
 //   web_native_files DIR MODE [TAG...]
 #include "DocumentText.h"
 #include "Languages.h"
@@ -73,8 +74,13 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : tamblix::web::testing::SampleFiles()) {
         std::ofstream(std::filesystem::path(dir) / name, std::ios::binary) << bytes;
         const std::u16string name16(name.begin(), name.end()); // names are ASCII
-        const tamblix::form::DocumentView view = tamblix::form::ViewDocument(
-            tamblix::documents::ConvertDocument(bytes, mode), name16, texts);
+        const tamblix::documents::DocumentFormulas formulas = tamblix::documents::ConvertDocument(
+            bytes, mode, {}, tamblix::documents::Notation::Both);
+        const tamblix::form::DocumentView view =
+            tamblix::form::ViewDocument(formulas, name16, texts);
+        int pictures = 0;
+        for (const tamblix::documents::Formula& formula : formulas.formulas)
+            pictures += formula.mathml.empty() ? 0 : 1;
         if (out.size() > 1)
             out += ", ";
         out += Json(name);
@@ -82,7 +88,7 @@ int main(int argc, char** argv)
         out += Json(view.status);
         out += ", \"result\": ";
         out += view.result ? Json(*view.result) : "null";
-        out += "}";
+        out += ", \"pictures\": " + std::to_string(pictures) + "}";
     }
     out += "}\n";
     return std::fputs(out.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;

@@ -406,6 +406,7 @@ class PageChecks:
                     else:
                         self.assertEqual(self.value("memo1"), shown["result"])
                     if shown["result"] is not None:
+                        self.assertEqual(self.pictures(), [True] * shown["pictures"])
                         self.assertEqual(self.focused(), "memo1")
                         length = len(units_of(self.value("memo1")))
                         self.assertEqual(self.selection("memo1"), [0, length, length])
@@ -413,6 +414,31 @@ class PageChecks:
         # Each kind was there: a document's formulas, in document order.
         self.assertIn("$E = mc$", self.shown[EQUATION]["paper.docx"]["result"])
         self.assertIsNone(self.shown[EQUATION]["notes.txt"]["result"])
+
+    def pictures(self):
+        """For each formula's picture under the result box: whether it is a
+        MathML element the browser drew (with a size), in the page's order."""
+        return self.js("""
+            const box = document.getElementById('pictures');
+            if (box.hidden) return [];
+            return [...box.querySelectorAll('math')].map((math) => {
+              const r = math.getBoundingClientRect();
+              return math.namespaceURI === 'http://www.w3.org/1998/Math/MathML'
+                && r.width > 0 && r.height > 0;
+            });""")
+
+    def test_every_formula_has_its_picture_until_a_text_is_converted(self):
+        self.give_file("paper.docx", "input")
+        self.assertGreaterEqual(self.shown[EQUATION]["paper.docx"]["pictures"], 2)
+        self.assertEqual(self.pictures(), [True] * self.shown[EQUATION]["paper.docx"]["pictures"])
+        # The picture of a display formula is a block; no picture is left
+        # behind by a text, which has no equation to draw.
+        self.give_file("formula.bin", "memo1")
+        self.assertEqual(self.pictures(), [True])
+        self.assertEqual(self.js("return document.querySelector('#pictures math').getAttribute('display')"),
+                         "block")
+        self.element("button1").click()
+        self.assertEqual(self.pictures(), [])
 
     def test_a_file_through_the_open_button_or_ctrl_o(self):
         self.js("window.__opened = 0;"

@@ -355,6 +355,47 @@ TEST(Files, AWordDocumentsPartsByNameShowWhatItsZipShows)
                                "word/embeddings/oleObject5.bin"}));
 }
 
+// The pictures: the MathML of every formula of the file read last, as the
+// library writes it, each ended by U+0000; none after a text is converted.
+std::vector<std::string> Pictures()
+{
+    const std::uint32_t length = tamblix_pictures();
+    const std::u16string_view block(tamblix_result(), length);
+    std::vector<std::string> pictures;
+    for (std::size_t at = 0; at < block.size();) {
+        const std::size_t end = block.find(u'\0', at);
+        EXPECT_NE(end, std::u16string_view::npos) << "a picture not ended by U+0000";
+        pictures.push_back(tamblix::form::Utf8(block.substr(at, end - at)));
+        at = end == std::u16string_view::npos ? block.size() : end + 1;
+    }
+    return pictures;
+}
+
+TEST(Files, EveryFormulaReadHasItsPicture)
+{
+    const auto entries = tamblix::web::testing::DocxEntries();
+    const std::string zip = tamblix::documents::testing::BuildZip(entries);
+    ReadPackage("paper.docx", entries, 0);
+    std::vector<std::string> expected;
+    for (const tamblix::documents::Formula& formula :
+         tamblix::documents::ConvertDocument(zip, WrapMode::wmEquation, {},
+                                             tamblix::documents::Notation::Mathml)
+             .formulas) {
+        if (formula.error.empty())
+            expected.push_back(formula.mathml);
+    }
+    EXPECT_EQ(expected.size(), 4U); // the damaged object has none
+    EXPECT_EQ(Pictures(), expected);
+
+    ReadFile("formula.bin", tamblix::web::testing::EquationObject(u"x+1"), 3);
+    EXPECT_EQ(Pictures(),
+              std::vector<std::string>{"<math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+                                       "display=\"block\"><mi>x</mi><mo>+</mo><mn>1</mn></math>"});
+    SetName("x^2");
+    tamblix_convert(0);
+    EXPECT_EQ(Pictures(), std::vector<std::string>{});
+}
+
 TEST(Files, APresentationsPartsByNameShowWhatItsZipShows)
 {
     const auto entries = tamblix::web::testing::PptxEntries();
