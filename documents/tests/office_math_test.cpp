@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tamblix::documents {
 namespace {
 
@@ -33,6 +35,25 @@ TEST(OfficeMath, EveryConstructInMathTypesStyleInEitherNamespace)
         SCOPED_TRACE(c.family + ": " + c.name);
         EXPECT_EQ(Latex(OMath(c.content)), c.latex);
         EXPECT_EQ(Latex(OMath(c.content, testing::kMathStrictNs)), c.latex);
+    }
+}
+
+TEST(OfficeMath, EverySymbolOfWordsGalleriesHasACommand)
+{
+    std::size_t at = 0;
+    while (at < testing::kWordSymbols.size()) {
+        // One UTF-8 character, or an entity.
+        const auto lead = static_cast<unsigned char>(testing::kWordSymbols[at]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (lead == '&')
+            length = testing::kWordSymbols.find(';', at) + 1 - at;
+        const std::string_view symbol = testing::kWordSymbols.substr(at, length);
+        at += length;
+        const std::string latex = Latex(OMath(R(symbol)));
+        SCOPED_TRACE(std::string(symbol) + " gives " + latex);
+        EXPECT_FALSE(latex.empty());
+        EXPECT_TRUE(std::all_of(latex.begin(), latex.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     }
 }
 
