@@ -205,7 +205,6 @@ private:
     }
     void Item(const Element& element, std::vector<Node>& out, bool function_name);
     void WordItem(const Element& element, std::vector<Node>& out, bool function_name);
-    void MathRun(const Element& run, std::vector<Node>& out, bool function_name);
     void Bar(const Element& bar, std::vector<Node>& out, bool function_name);
     void GroupCharAlone(const Element& group, std::vector<Node>& out, bool function_name);
     void Box(const Element& box, std::vector<Node>& out, bool function_name);
@@ -294,9 +293,12 @@ void Reader::Item(const Element& element, std::vector<Node>& out, bool function_
         WordItem(element, out, function_name);
         return;
     }
+    if (element.local == "r") {
+        omml::Run(element, out, function_name, false);
+        return;
+    }
     using Handler = void (Reader::*)(const Element&, std::vector<Node>&, bool);
     static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
-        {"r", &Reader::MathRun},
         {"f", &Reader::Fraction},
         {"sSub", &Reader::Scripts},
         {"sSup", &Reader::Scripts},
@@ -334,15 +336,11 @@ void Reader::WordItem(const Element& element, std::vector<Node>& out, bool funct
     // controls) is looked through; deleted text is not shown.
     if (element.word && (element.local == "del" || element.local == "moveFrom"))
         return;
-    if (element.word && element.local == "r")
+    if (element.word && element.local == "r") {
         omml::Run(element, out, false, true);
-    else if (!element.local.ends_with("Pr"))
+    } else if (!element.local.ends_with("Pr")) {
         Items(&element, out, function_name);
-}
-
-void Reader::MathRun(const Element& run, std::vector<Node>& out, bool function_name)
-{
-    omml::Run(run, out, function_name, false);
+    }
 }
 
 void Reader::Bar(const Element& bar, std::vector<Node>& out, bool /*function_name*/)
@@ -673,10 +671,11 @@ void Reader::BorderBox(const Element& box, std::vector<Node>& out, bool /*functi
     Node main = SlotOf(box.Child("e"));
     if (strikes != 0)
         main = Slot({Tmpl(tmSTRIKE, strikes, {std::move(main)})});
-    if (sides == 0)
+    if (sides == 0) {
         AppendGroup(std::move(std::get<Line>(main.value).items), out);
-    else
+    } else {
         out.push_back(Tmpl(tmBOX, static_cast<std::uint16_t>(sides << 1), {std::move(main)}));
+    }
 }
 
 void Reader::Phantom(const Element& phant, std::vector<Node>& out, bool /*function_name*/)
@@ -687,10 +686,11 @@ void Reader::Phantom(const Element& phant, std::vector<Node>& out, bool /*functi
     const bool no_height = omml::OnOff(pr, "zeroAsc") && omml::OnOff(pr, "zeroDesc");
     Node main = SlotOf(phant.Child("e"));
     if (shown) {
-        if (no_height)
+        if (no_height) {
             out.push_back(Tmpl(mtef::tmxPHANTOM, 3, {std::move(main)}));
-        else
+        } else {
             AppendGroup(std::move(std::get<Line>(main.value).items), out);
+        }
         return;
     }
     const std::uint16_t kind = no_width ? 2 : no_height ? 1 : 0;
