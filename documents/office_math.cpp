@@ -232,14 +232,27 @@ private:
 };
 
 // Several items as one: a script's base, an accent's.
+bool HasTypeface(const Node& node, std::uint16_t typeface)
+{
+    const Char* c = AsChar(node);
+    return c != nullptr && c->typeface == typeface && c->embellishments.empty();
+}
+
+// Several items as one: a script's base, an accent's. A function's name and
+// a number stay loose, as the writer takes them whole; a number is grouped
+// after another, which the writer would join it to.
 void AppendGroup(std::vector<Node> items, std::vector<Node>& out)
 {
-    const bool one_piece = items.size() == 1
-        || (!items.empty() && std::all_of(items.begin(), items.end(), [](const Node& node) {
-                               const Char* c = AsChar(node);
-                               return c != nullptr && c->typeface == mtef::fnFunction;
-                           }));
-    if (one_piece) {
+    const auto all = [&](std::uint16_t typeface) {
+        return !items.empty() && std::all_of(items.begin(), items.end(), [&](const Node& node) {
+            return HasTypeface(node, typeface);
+        });
+    };
+    const bool number = all(mtef::fnNumber);
+    const bool after_number = !out.empty() && HasTypeface(out.back(), mtef::fnNumber);
+    const bool loose = (items.size() == 1 && !(number && after_number)) || all(mtef::fnFunction)
+        || (number && !after_number);
+    if (loose) {
         for (Node& node : items)
             out.push_back(std::move(node));
     } else {

@@ -25,7 +25,7 @@ std::string Nary(std::string_view properties, std::string_view sub, std::string_
     return E("nary", E("naryPr", properties) + E("sub", sub) + E("sup", sup) + E("e", body));
 }
 
-std::string Delim(std::string_view properties, std::vector<std::string> parts)
+std::string Delim(std::string_view properties, const std::vector<std::string>& parts)
 {
     std::string out = properties.empty() ? "" : E("dPr", properties);
     for (const std::string& part : parts)
@@ -43,7 +43,7 @@ std::string Func(std::string_view name, std::string_view argument)
     return E("func", E("fName", R(name, Val("sty", "p"))) + E("e", argument));
 }
 
-std::string Row(std::vector<std::string> cells)
+std::string Row(const std::vector<std::string>& cells)
 {
     std::string out;
     for (const std::string& cell : cells)
@@ -76,6 +76,8 @@ std::vector<OfficeMathCase> OfficeMathCases()
          "{x_i^2}"},
         {"scripts", "pre-scripts", E("sPre", E("sub", R("1")) + E("sup", R("2")) + E("e", x)),
          "{}_1^2x"},
+        {"scripts", "number base", Sup(R("10"), R("3")), "{10^3}"},
+        {"scripts", "digit after a number", R("12") + Sup(R("3"), R("2")), "12{3^2}"},
         {"scripts", "empty base", R("a") + Sup("", R("2")), "a{^2}"},
         {"scripts", "fence squared", Sup(Delim("", {ab}), R("2")), "{\\left( {a + b} \\right)^2}"},
         // radicals
