@@ -414,6 +414,20 @@ void EquationNumber(std::vector<Node>& items)
     items.resize(mark);
     if (number.empty())
         return;
+    // Word builds "(3-6)" up into parentheses: the number's text again.
+    auto* fence = number.size() == 1 ? std::get_if<mtef::Template>(&number.front().value) : nullptr;
+    Line* inside = fence != nullptr && fence->selector == 1 && fence->variation == 0
+            && fence->slots.size() == 1
+        ? std::get_if<Line>(&fence->slots[0].value)
+        : nullptr;
+    if (inside != nullptr) {
+        std::vector<Node> inner = std::move(inside->items);
+        number.clear();
+        number.push_back(Node{Char{mtef::fnText, U'(', {}}});
+        for (Node& node : inner)
+            number.push_back(std::move(node));
+        number.push_back(Node{Char{mtef::fnText, U')', {}}});
+    }
     items.push_back(Node{Char{mtef::fnSpace, 0xEF06, {}}}); // MathType's \qquad
     for (Node& node : number) {
         if (Char* c = std::get_if<Char>(&node.value); c != nullptr && c->embellishments.empty()

@@ -271,6 +271,8 @@ std::vector<OfficeMathCase> OfficeMathCases()
          E("eqArr", E("e", R("x&amp;=1#(1)")) + E("e", R("y&amp;=2#(2)"))),
          "\\begin{array}{rl}\nx& = 1\\qquad \\text{(1)}\\\\\ny& = 2\\qquad "
          "\\text{(2)}\n\\end{array}"},
+        {"equation arrays", "number built up",
+         E("eqArr", E("e", R("x=1#") + Delim("", {R("2.1")}))), "x = 1\\qquad \\text{(2.1)}"},
         {"equation arrays", "number without text", E("eqArr", E("e", R("x=1#"))), "x = 1"},
         // plain text and styles
         {"text", "normal text", R("if ", Val("nor", "1")) + x + R(" and ", "<m:nor/>") + R("y"),
