@@ -87,7 +87,7 @@ TEST(OfficeMath, ACopyReadsOnItsOwn)
     ASSERT_EQ(found.size(), 2U);
     EXPECT_EQ(found[0].ole_class, "OfficeMath");
     EXPECT_EQ(found[0].mtef, "");
-    EXPECT_EQ(Latex(found[0].omml), "\\frac{a < b\\ \\&\\ \"c\"}{2}");
+    EXPECT_EQ(Latex(found[0].omml), "\\frac{a < b\\ \\&\\ ''c''}{2}");
     EXPECT_EQ(Latex(found[1].omml), "");
 }
 
