@@ -201,7 +201,11 @@ TEST(OfficeMathInDocx, EachEquationAtItsPlaceDisplayWhenItsParagraphHoldsNothing
         const FoundEquation& equation = found.equations[k];
         EXPECT_EQ(equation.display, expected[k].display);
         if (expected[k].text == "MT") {
-            EXPECT_EQ(equation.mtef, testing::Mtef("MT"));
+            // The object shown a second time names its first showing.
+            if (equation.same_as)
+                EXPECT_EQ(found.equations[*equation.same_as].mtef, testing::Mtef("MT"));
+            else
+                EXPECT_EQ(equation.mtef, testing::Mtef("MT"));
             continue;
         }
         EXPECT_EQ(equation.ole_class, "OfficeMath");
