@@ -5,8 +5,10 @@
 // back with Office Math in place of its objects.
 #include "document_formulas.h"
 #include "documents.h"
+#include "docx_writer.h"
 #include "mtef.h"
 #include "office_math_docx.h"
+#include "office_math_cases.h"
 #include "sample_equations.h"
 
 #include <benchmark/benchmark.h>
@@ -239,6 +241,52 @@ void BM_WriteBackOfficeMath(benchmark::State& state)
         static_cast<double>(peak) / static_cast<double>(document.size());
 }
 BENCHMARK(BM_WriteBackOfficeMath)->Unit(benchmark::kMillisecond);
+
+// Word's own equations the whole way: a .docx of count of them, the Office
+// Math reader's table of constructs over and over, every other one displayed;
+// at a quarter and four times as many to show that the time per formula stays.
+const std::string& OfficeMathDocument(int count)
+{
+    static std::map<int, std::string> documents;
+    auto found = documents.find(count);
+    if (found == documents.end()) {
+        const std::vector<documents::testing::OfficeMathCase> cases =
+            documents::testing::OfficeMathCases();
+        testing_docx::DocxWriter docx;
+        for (int k = 0; k < count; ++k)
+            docx.AddOfficeMath(cases[static_cast<std::size_t>(k) % cases.size()].content,
+                               k % 2 == 0);
+        found = documents.emplace(count, docx.Build()).first;
+    }
+    return found->second;
+}
+
+void BM_ConvertOfficeMath(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string& document = OfficeMathDocument(count);
+    std::size_t peak = 0;
+    for ([[maybe_unused]] const auto& _ : state) {
+        const std::size_t before = g_inUse;
+        g_peak = before;
+        documents::DocumentFormulas result =
+            documents::ConvertDocument(document, WrapMode::wmEquation);
+        peak = std::max(peak, g_peak - before);
+        if (result.formulas.size() != static_cast<std::size_t>(count))
+            state.SkipWithError("the document's equations were not all found");
+        benchmark::DoNotOptimize(result.formulas.data());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_formula"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["file_bytes"] = static_cast<double>(document.size());
+    state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+}
+BENCHMARK(BM_ConvertOfficeMath)
+    ->Arg(kEquations / 4)
+    ->Arg(kEquations)
+    ->Arg(std::int64_t{kEquations} * 4)
+    ->Unit(benchmark::kMillisecond);
 
 // One formula's translation and cleaning, without its container.
 void BM_OneFormula(benchmark::State& state)

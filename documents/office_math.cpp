@@ -205,37 +205,55 @@ private:
         return Slot(ItemsOf(parent, function_name));
     }
     void Item(const Element& element, std::vector<Node>& out, bool function_name);
+    void WordItem(const Element& element, std::vector<Node>& out, bool function_name);
+    void Bar(const Element& bar, std::vector<Node>& out, bool function_name);
+    void GroupCharAlone(const Element& group, std::vector<Node>& out, bool function_name);
+    void Box(const Element& box, std::vector<Node>& out, bool function_name);
+    void Group(const Element& element, std::vector<Node>& out, bool function_name);
 
-    void Fraction(const Element& f, std::vector<Node>& out);
+    void Fraction(const Element& f, std::vector<Node>& out, bool function_name);
     void Scripts(const Element& s, std::vector<Node>& out, bool function_name);
-    void Radical(const Element& rad, std::vector<Node>& out);
-    void Nary(const Element& nary, std::vector<Node>& out);
-    void Delimiter(const Element& d, std::vector<Node>& out);
-    void Accent(const Element& acc, std::vector<Node>& out);
+    void Radical(const Element& rad, std::vector<Node>& out, bool function_name);
+    void Nary(const Element& nary, std::vector<Node>& out, bool function_name);
+    void Delimiter(const Element& d, std::vector<Node>& out, bool function_name);
+    void Accent(const Element& acc, std::vector<Node>& out, bool function_name);
     void GroupChar(const Element& group, const Element* label, bool label_below,
                    std::vector<Node>& out);
     void Grouped(char32_t mark, bool top, Node main, const Element* label, bool label_below,
                  std::vector<Node>& out);
     void Limit(const Element& lim, std::vector<Node>& out, bool function_name);
-    void BorderBox(const Element& box, std::vector<Node>& out);
-    void Phantom(const Element& phant, std::vector<Node>& out);
-    void Function(const Element& func, std::vector<Node>& out);
-    void MatrixOf(const Element& m, std::vector<Node>& out);
-    void EquationArray(const Element& eq_arr, std::vector<Node>& out);
+    void BorderBox(const Element& box, std::vector<Node>& out, bool function_name);
+    void Phantom(const Element& phant, std::vector<Node>& out, bool function_name);
+    void Function(const Element& func, std::vector<Node>& out, bool function_name);
+    void MatrixOf(const Element& m, std::vector<Node>& out, bool function_name);
+    void EquationArray(const Element& eq_arr, std::vector<Node>& out, bool function_name);
 
     int nesting_ = 0;
     bool too_deep_ = false;
 };
 
 // Several items as one: a script's base, an accent's.
+bool HasTypeface(const Node& node, std::uint16_t typeface)
+{
+    const Char* c = AsChar(node);
+    return c != nullptr && c->typeface == typeface && c->embellishments.empty();
+}
+
+// Several items as one: a script's base, an accent's. A function's name and
+// a number stay loose, as the writer takes them whole; a number is grouped
+// after another, which the writer would join it to.
 void AppendGroup(std::vector<Node> items, std::vector<Node>& out)
 {
-    const bool one_piece = items.size() == 1
-        || (!items.empty() && std::all_of(items.begin(), items.end(), [](const Node& node) {
-                               const Char* c = AsChar(node);
-                               return c != nullptr && c->typeface == mtef::fnFunction;
-                           }));
-    if (one_piece) {
+    const auto all = [&](std::uint16_t typeface) {
+        return !items.empty() && std::all_of(items.begin(), items.end(), [&](const Node& node) {
+            return HasTypeface(node, typeface);
+        });
+    };
+    const bool number = all(mtef::fnNumber);
+    const bool after_number = !out.empty() && HasTypeface(out.back(), mtef::fnNumber);
+    const bool loose = (items.size() == 1 && !(number && after_number)) || all(mtef::fnFunction)
+        || (number && !after_number);
+    if (loose) {
         for (Node& node : items)
             out.push_back(std::move(node));
     } else {
@@ -286,58 +304,81 @@ void Reader::Items(const Element* parent, std::vector<Node>& out, bool function_
 void Reader::Item(const Element& element, std::vector<Node>& out, bool function_name)
 {
     if (!element.math) {
-        // Word's markup around math runs (tracked insertions, bookmarks,
-        // content controls) is looked through; deleted text is not shown.
-        if (element.word && (element.local == "del" || element.local == "moveFrom"))
-            return;
-        if (element.word && element.local == "r") {
-            omml::Run(element, out, false, true);
-            return;
-        }
-        if (!element.local.ends_with("Pr"))
-            Items(&element, out, function_name);
+        WordItem(element, out, function_name);
         return;
     }
-    const std::string_view name = element.local;
-    if (name == "r")
+    if (element.local == "r") {
         omml::Run(element, out, function_name, false);
-    else if (name == "f")
-        Fraction(element, out);
-    else if (name == "sSub" || name == "sSup" || name == "sSubSup" || name == "sPre")
-        Scripts(element, out, function_name);
-    else if (name == "rad")
-        Radical(element, out);
-    else if (name == "nary")
-        Nary(element, out);
-    else if (name == "d")
-        Delimiter(element, out);
-    else if (name == "acc")
-        Accent(element, out);
-    else if (name == "bar")
-        out.push_back(Tmpl(omml::Value(element, "barPr", "pos") == "top" ? tmOBAR : tmUBAR, 0,
-                           {SlotOf(element.Child("e"))}));
-    else if (name == "groupChr")
-        GroupChar(element, nullptr, false, out);
-    else if (name == "limLow" || name == "limUpp")
-        Limit(element, out, function_name);
-    else if (name == "borderBox")
-        BorderBox(element, out);
-    else if (name == "phant")
-        Phantom(element, out);
-    else if (name == "func")
-        Function(element, out);
-    else if (name == "m")
-        MatrixOf(element, out);
-    else if (name == "eqArr")
-        EquationArray(element, out);
-    else if (name == "box")
-        Items(element.Child("e"), out, function_name);
-    else if (name == "oMath" || name == "e")
-        Items(&element, out, function_name);
+        return;
+    }
+    using Handler = void (Reader::*)(const Element&, std::vector<Node>&, bool);
+    static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
+        {"f", &Reader::Fraction},
+        {"sSub", &Reader::Scripts},
+        {"sSup", &Reader::Scripts},
+        {"sSubSup", &Reader::Scripts},
+        {"sPre", &Reader::Scripts},
+        {"rad", &Reader::Radical},
+        {"nary", &Reader::Nary},
+        {"d", &Reader::Delimiter},
+        {"acc", &Reader::Accent},
+        {"bar", &Reader::Bar},
+        {"groupChr", &Reader::GroupCharAlone},
+        {"limLow", &Reader::Limit},
+        {"limUpp", &Reader::Limit},
+        {"borderBox", &Reader::BorderBox},
+        {"phant", &Reader::Phantom},
+        {"func", &Reader::Function},
+        {"m", &Reader::MatrixOf},
+        {"eqArr", &Reader::EquationArray},
+        {"box", &Reader::Box},
+        {"oMath", &Reader::Group},
+        {"e", &Reader::Group},
+    };
+    for (const auto& [name, handler] : kHandlers) {
+        if (element.local == name) {
+            (this->*handler)(element, out, function_name);
+            return;
+        }
+    }
     // Properties (m:rPr, m:ctrlPr, m:argPr, ...) show nothing.
 }
 
-void Reader::Fraction(const Element& f, std::vector<Node>& out)
+void Reader::WordItem(const Element& element, std::vector<Node>& out, bool function_name)
+{
+    // Word's markup around math runs (tracked insertions, bookmarks, content
+    // controls) is looked through; deleted text is not shown.
+    if (element.word && (element.local == "del" || element.local == "moveFrom"))
+        return;
+    if (element.word && element.local == "r") {
+        omml::Run(element, out, false, true);
+    } else if (!element.local.ends_with("Pr")) {
+        Items(&element, out, function_name);
+    }
+}
+
+void Reader::Bar(const Element& bar, std::vector<Node>& out, bool /*function_name*/)
+{
+    const bool top = omml::Value(bar, "barPr", "pos") == "top";
+    out.push_back(Tmpl(top ? tmOBAR : tmUBAR, 0, {SlotOf(bar.Child("e"))}));
+}
+
+void Reader::GroupCharAlone(const Element& group, std::vector<Node>& out, bool /*function_name*/)
+{
+    GroupChar(group, nullptr, false, out);
+}
+
+void Reader::Box(const Element& box, std::vector<Node>& out, bool function_name)
+{
+    Items(box.Child("e"), out, function_name);
+}
+
+void Reader::Group(const Element& element, std::vector<Node>& out, bool function_name)
+{
+    Items(&element, out, function_name);
+}
+
+void Reader::Fraction(const Element& f, std::vector<Node>& out, bool /*function_name*/)
 {
     const std::string type = omml::Value(f, "fPr", "type");
     Node num = SlotOf(f.Child("num"));
@@ -379,7 +420,7 @@ void Reader::Scripts(const Element& s, std::vector<Node>& out, bool function_nam
     out.push_back(std::move(scripts));
 }
 
-void Reader::Radical(const Element& rad, std::vector<Node>& out)
+void Reader::Radical(const Element& rad, std::vector<Node>& out, bool /*function_name*/)
 {
     const bool hidden = omml::OnOff(rad.Child("radPr"), "degHide");
     Node degree = hidden ? Slot({}) : SlotOf(rad.Child("deg"));
@@ -392,7 +433,7 @@ bool IsIntegral(char32_t code)
     return (code >= 0x222B && code <= 0x2233) || (code >= 0x2A0B && code <= 0x2A1C);
 }
 
-void Reader::Nary(const Element& nary, std::vector<Node>& out)
+void Reader::Nary(const Element& nary, std::vector<Node>& out, bool /*function_name*/)
 {
     const Element* pr = nary.Child("naryPr");
     const std::u32string chr = omml::CharValue(pr, "chr");
@@ -408,17 +449,57 @@ void Reader::Nary(const Element& nary, std::vector<Node>& out)
              {SlotOf(nary.Child("e")), std::move(lower), std::move(upper), SymbolChar(op)}));
 }
 
-void Reader::Delimiter(const Element& d, std::vector<Node>& out)
+// The template MathType has for a pair of fences (0 for none: invisible),
+// with inside as its slot; false when it has none.
+bool Fenced(char32_t open, char32_t close, std::vector<Node>& inside, std::vector<Node>& out)
+{
+    const FenceKind* left = open == 0 ? nullptr : FindFence(open);
+    const FenceKind* right = close == 0 ? nullptr : FindFence(close);
+    const bool left_ok = left != nullptr && left->side != Side::Close;
+    const bool right_ok = right != nullptr && right->side != Side::Open;
+    const bool angle = open == 0x27E8 || open == 0x2329;
+    const bool ket = close == 0x27E9 || close == 0x232A;
+    std::uint8_t selector = 0;
+    std::uint16_t variation = 0;
+    if (open == 0 && right_ok) {
+        selector = right->selector;
+        variation = 2;
+    } else if (close == 0 && left_ok) {
+        selector = left->selector;
+        variation = 1;
+    } else if (left_ok && right_ok && left->selector == right->selector) {
+        selector = left->selector;
+    } else if (IntervalKind(open) >= 0 && IntervalKind(close) >= 0) {
+        selector = tmINTERVAL;
+        variation = static_cast<std::uint16_t>(IntervalKind(open) | (IntervalKind(close) << 4));
+    } else if ((angle && close == U'|') || (open == U'|' && ket)) {
+        // A bra or a ket.
+        std::vector<Node> slots = {Slot({}), Slot({})};
+        slots[angle ? 0 : 1] = Slot(std::move(inside));
+        out.push_back(Tmpl(tmDIRAC, angle ? 1 : 2, std::move(slots)));
+        return true;
+    } else {
+        return false;
+    }
+    out.push_back(Tmpl(selector, variation, {Slot(std::move(inside))}));
+    return true;
+}
+
+std::u32string DelimiterChar(const Element* pr, std::string_view name, char32_t absent)
+{
+    if (pr == nullptr || pr->Child(name) == nullptr) {
+        std::u32string default_char(1, absent);
+        return default_char;
+    }
+    return omml::CharValue(pr, name);
+}
+
+void Reader::Delimiter(const Element& d, std::vector<Node>& out, bool /*function_name*/)
 {
     const Element* pr = d.Child("dPr");
-    const auto character = [&](std::string_view name, char32_t absent) -> std::u32string {
-        if (pr == nullptr || pr->Child(name) == nullptr)
-            return std::u32string(1, absent);
-        return omml::CharValue(pr, name);
-    };
-    const std::u32string begin = character("begChr", U'(');
-    const std::u32string end = character("endChr", U')');
-    const std::u32string separator = character("sepChr", U'|');
+    const std::u32string begin = DelimiterChar(pr, "begChr", U'(');
+    const std::u32string end = DelimiterChar(pr, "endChr", U')');
+    const std::u32string separator = DelimiterChar(pr, "sepChr", U'|');
     std::vector<const Element*> parts;
     for (const Element& child : d.children) {
         if (omml::IsMath(child, "e"))
@@ -438,27 +519,9 @@ void Reader::Delimiter(const Element& d, std::vector<Node>& out)
             inside.push_back(SymbolChar(separator[0]));
         Items(parts[i], inside);
     }
-    const FenceKind* left = open == 0 ? nullptr : FindFence(open);
-    const FenceKind* right = close == 0 ? nullptr : FindFence(close);
-    const bool left_ok = left != nullptr && left->side != Side::Close;
-    const bool right_ok = right != nullptr && right->side != Side::Open;
     if (open == 0 && close == 0) {
         AppendGroup(std::move(inside), out);
-    } else if (open == 0 && right_ok) {
-        out.push_back(Tmpl(right->selector, 2, {Slot(std::move(inside))}));
-    } else if (close == 0 && left_ok) {
-        out.push_back(Tmpl(left->selector, 1, {Slot(std::move(inside))}));
-    } else if (left_ok && right_ok && left->selector == right->selector) {
-        out.push_back(Tmpl(left->selector, 0, {Slot(std::move(inside))}));
-    } else if (IntervalKind(open) >= 0 && IntervalKind(close) >= 0) {
-        const auto variation =
-            static_cast<std::uint16_t>(IntervalKind(open) | (IntervalKind(close) << 4));
-        out.push_back(Tmpl(tmINTERVAL, variation, {Slot(std::move(inside))}));
-    } else if ((open == 0x27E8 || open == 0x2329) && close == U'|') {
-        out.push_back(Tmpl(tmDIRAC, 1, {Slot(std::move(inside)), Slot({})}));
-    } else if (open == U'|' && (close == 0x27E9 || close == 0x232A)) {
-        out.push_back(Tmpl(tmDIRAC, 2, {Slot({}), Slot(std::move(inside))}));
-    } else {
+    } else if (!Fenced(open, close, inside, out)) {
         // A pair no template has: the characters as they are, not stretched.
         if (open != 0)
             out.push_back(SymbolChar(open));
@@ -468,7 +531,7 @@ void Reader::Delimiter(const Element& d, std::vector<Node>& out)
     }
 }
 
-void Reader::Accent(const Element& acc, std::vector<Node>& out)
+void Reader::Accent(const Element& acc, std::vector<Node>& out, bool /*function_name*/)
 {
     const std::u32string chr = omml::CharValue(acc.Child("accPr"), "chr");
     const char32_t mark = chr.empty() ? char32_t{0x0302} : chr[0];
@@ -507,49 +570,59 @@ void Reader::GroupChar(const Element& group, const Element* label, bool label_be
     Grouped(mark, top, SlotOf(group.Child("e")), label, label_below, out);
 }
 
+bool IsBlank(const Node& main)
+{
+    const auto& items = std::get<Line>(main.value).items;
+    return std::all_of(items.begin(), items.end(), [](const Node& node) {
+        const Char* c = AsChar(node);
+        return c != nullptr && (c->code == U' ' || c->code == 0x2003 || c->code == 0x2002);
+    });
+}
+
+// 1 left, 2 right, 3 both; 0 for no arrow.
+std::uint16_t ArrowDirection(char32_t mark)
+{
+    return mark == 0x2190 ? 1 : mark == 0x2192 ? 2 : mark == 0x2194 ? 3 : 0;
+}
+
+// A group character alone over or under main.
+Node Marked(char32_t mark, bool top, Node main)
+{
+    if (const std::uint16_t direction = ArrowDirection(mark); direction != 0)
+        return Tmpl(tmVEC, direction | (top ? 0 : 4), {std::move(main)});
+    if (mark == 0x23DC && top)
+        return Tmpl(tmARC, 0, {std::move(main)});
+    // Any other character over or under, as a limit is.
+    std::vector<Node> slots = {Tmpl(mtef::tmxGROUP, 0, {std::move(main)}), Slot({}), Slot({})};
+    slots[top ? 2 : 1] = Slot({SymbolChar(mark)});
+    return Tmpl(tmLIM, top ? 0x20 : 0x10, std::move(slots));
+}
+
 void Reader::Grouped(char32_t mark, bool top, Node main, const Element* label, bool label_below,
                      std::vector<Node>& out)
 {
     Node text = label != nullptr ? SlotOf(label) : Slot({});
     const bool label_fits = label == nullptr || label_below != top;
-    std::vector<Node> marked;
-    if ((mark == 0x23DE || mark == 0x23DF || mark == U'{' || mark == U'}') && label_fits) {
-        out.push_back(Tmpl(tmHBRACE, top ? 1 : 0, {std::move(main), std::move(text)}));
+    const bool brace = mark == 0x23DE || mark == 0x23DF || mark == U'{' || mark == U'}';
+    if ((brace || mark == 0x23B4 || mark == 0x23B5) && label_fits) {
+        out.push_back(
+            Tmpl(brace ? tmHBRACE : tmHBRACK, top ? 1 : 0, {std::move(main), std::move(text)}));
         return;
     }
-    if ((mark == 0x23B4 || mark == 0x23B5) && label_fits) {
-        out.push_back(Tmpl(tmHBRACK, top ? 1 : 0, {std::move(main), std::move(text)}));
-        return;
-    }
-    const auto& main_items = std::get<Line>(main.value).items;
-    const bool blank = std::all_of(main_items.begin(), main_items.end(), [](const Node& node) {
-        const Char* c = AsChar(node);
-        return c != nullptr && (c->code == U' ' || c->code == 0x2003 || c->code == 0x2002);
-    });
-    if ((mark == 0x2192 || mark == 0x2190 || mark == 0x2194) && label != nullptr && blank) {
+    const std::uint16_t direction = ArrowDirection(mark);
+    if (direction != 0 && label != nullptr && IsBlank(main)) {
         // An arrow with a label and nothing else, as chemistry writes it.
-        const std::uint16_t direction = mark == 0x2190 ? 1 : mark == 0x2192 ? 2 : 3;
         std::vector<Node> slots = {Slot({}), Slot({}), SymbolChar(mark)};
         slots[label_below ? 1 : 0] = std::move(text);
         out.push_back(Tmpl(tmARROW, static_cast<std::uint16_t>(direction << 4), std::move(slots)));
         return;
     }
-    if (mark == 0x2192 || mark == 0x2190 || mark == 0x2194) {
-        const std::uint16_t direction = mark == 0x2190 ? 1 : mark == 0x2192 ? 2 : 3;
-        marked.push_back(Tmpl(tmVEC, direction | (top ? 0 : 4), {std::move(main)}));
-    } else if (mark == 0x23DC && top) {
-        marked.push_back(Tmpl(tmARC, 0, {std::move(main)}));
-    } else {
-        // Any other character over or under, as a limit is.
-        std::vector<Node> slots = {Tmpl(mtef::tmxGROUP, 0, {std::move(main)}), Slot({}), Slot({})};
-        slots[top ? 2 : 1] = Slot({SymbolChar(mark)});
-        marked.push_back(Tmpl(tmLIM, top ? 0x20 : 0x10, std::move(slots)));
-    }
+    Node marked = Marked(mark, top, std::move(main));
     if (label == nullptr) {
-        out.push_back(std::move(marked.front()));
+        out.push_back(std::move(marked));
         return;
     }
-    std::vector<Node> slots = {Slot(std::move(marked)), Slot({}), Slot({})};
+    std::vector<Node> slots = {Slot({std::move(marked)}), Slot({}), Slot({})};
     slots[label_below ? 1 : 2] = std::move(text);
     out.push_back(Tmpl(tmLIM, label_below ? 0x10 : 0x20, std::move(slots)));
 }
@@ -590,7 +663,7 @@ void Reader::Limit(const Element& lim, std::vector<Node>& out, bool function_nam
     out.push_back(Tmpl(tmLIM, below ? 0x10 : 0x20, std::move(slots)));
 }
 
-void Reader::BorderBox(const Element& box, std::vector<Node>& out)
+void Reader::BorderBox(const Element& box, std::vector<Node>& out, bool /*function_name*/)
 {
     const Element* pr = box.Child("borderBoxPr");
     std::uint16_t sides = 0; // left, right, top, bottom
@@ -612,13 +685,14 @@ void Reader::BorderBox(const Element& box, std::vector<Node>& out)
     Node main = SlotOf(box.Child("e"));
     if (strikes != 0)
         main = Slot({Tmpl(tmSTRIKE, strikes, {std::move(main)})});
-    if (sides == 0)
+    if (sides == 0) {
         AppendGroup(std::move(std::get<Line>(main.value).items), out);
-    else
+    } else {
         out.push_back(Tmpl(tmBOX, static_cast<std::uint16_t>(sides << 1), {std::move(main)}));
+    }
 }
 
-void Reader::Phantom(const Element& phant, std::vector<Node>& out)
+void Reader::Phantom(const Element& phant, std::vector<Node>& out, bool /*function_name*/)
 {
     const Element* pr = phant.Child("phantPr");
     const bool shown = omml::OnOff(pr, "show", true);
@@ -626,17 +700,18 @@ void Reader::Phantom(const Element& phant, std::vector<Node>& out)
     const bool no_height = omml::OnOff(pr, "zeroAsc") && omml::OnOff(pr, "zeroDesc");
     Node main = SlotOf(phant.Child("e"));
     if (shown) {
-        if (no_height)
+        if (no_height) {
             out.push_back(Tmpl(mtef::tmxPHANTOM, 3, {std::move(main)}));
-        else
+        } else {
             AppendGroup(std::move(std::get<Line>(main.value).items), out);
+        }
         return;
     }
     const std::uint16_t kind = no_width ? 2 : no_height ? 1 : 0;
     out.push_back(Tmpl(mtef::tmxPHANTOM, kind, {std::move(main)}));
 }
 
-void Reader::Function(const Element& func, std::vector<Node>& out)
+void Reader::Function(const Element& func, std::vector<Node>& out, bool /*function_name*/)
 {
     Items(func.Child("fName"), out, true);
     std::vector<Node> argument = ItemsOf(func.Child("e"));
@@ -644,7 +719,7 @@ void Reader::Function(const Element& func, std::vector<Node>& out)
         out.push_back(std::move(node));
 }
 
-void Reader::MatrixOf(const Element& m, std::vector<Node>& out)
+void Reader::MatrixOf(const Element& m, std::vector<Node>& out, bool /*function_name*/)
 {
     mtef::Matrix matrix;
     std::vector<std::vector<Line>> rows;
@@ -678,7 +753,7 @@ void Reader::MatrixOf(const Element& m, std::vector<Node>& out)
     out.push_back(Node{std::move(matrix)});
 }
 
-void Reader::EquationArray(const Element& eq_arr, std::vector<Node>& out)
+void Reader::EquationArray(const Element& eq_arr, std::vector<Node>& out, bool /*function_name*/)
 {
     mtef::Pile pile;
     bool aligned = false;

@@ -16,36 +16,39 @@ using mtef::Node;
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr std::string_view kWStrict = "http://purl.oclc.org/ooxml/wordprocessingml/main";
 
+// The length of the UTF-8 sequence a byte starts, 0 for one that starts none.
+std::size_t SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead < 0xE0)
+        return 2;
+    if (lead >= 0xE0 && lead < 0xF0)
+        return 3;
+    if (lead >= 0xF0 && lead < 0xF5)
+        return 4;
+    return 0;
+}
+
 // UTF-8 to code points; what is malformed becomes U+FFFD.
 std::u32string Decode(std::string_view text)
 {
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     std::u32string out;
     out.reserve(text.size());
     std::size_t at = 0;
     while (at < text.size()) {
         const auto lead = static_cast<unsigned char>(text[at]);
-        const int length = lead < 0x80    ? 1
-            : lead >= 0xF0 && lead < 0xF5 ? 4
-            : lead >= 0xE0                ? 3
-            : lead >= 0xC2 && lead < 0xE0 ? 2
-                                          : 0;
-        char32_t code = length == 1 ? lead
-            : length == 2           ? lead & 0x1F
-            : length == 3           ? lead & 0x0F
-                                    : lead & 0x07;
-        bool ok = length > 0 && at + static_cast<std::size_t>(length) <= text.size();
-        for (int k = 1; ok && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(k)]);
+        const std::size_t length = SequenceLength(lead);
+        bool ok = length > 0 && at + length <= text.size();
+        char32_t code = ok ? lead & kLeadBits[length] : 0;
+        for (std::size_t k = 1; ok && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[at + k]);
             ok = (next & 0xC0) == 0x80;
             code = (code << 6) | (next & 0x3F);
         }
-        if (!ok) {
-            out += char32_t{0xFFFD};
-            ++at;
-            continue;
-        }
-        out += code;
-        at += static_cast<std::size_t>(length);
+        out += ok ? code : char32_t{0xFFFD};
+        at += ok ? length : 1;
     }
     return out;
 }
@@ -300,49 +303,44 @@ bool IsMath(const Element& element, std::string_view local)
     return element.math && element.local == local;
 }
 
+namespace {
+
+void Describe(const XmlToken& token, Element& element)
+{
+    element.math =
+        token.name.ns == kOfficeMathNamespace || token.name.ns == kOfficeMathStrictNamespace;
+    element.word = token.name.ns == kW || token.name.ns == kWStrict;
+    element.local = std::string(token.name.local);
+    for (const XmlAttribute& attribute : token.attributes) {
+        if (attribute.name.local == "val")
+            element.val = attribute.value;
+    }
+}
+
+} // namespace
+
 bool Parse(std::string_view xml, Element& root, std::string& error)
 {
     XmlScanner scanner(xml);
     std::vector<Element*> open;
-    bool seen_root = false;
     for (;;) {
         const XmlToken& token = scanner.Next();
-        switch (token.kind) {
-        case XmlToken::Finished:
+        if (token.kind == XmlToken::Finished)
             return true;
-        case XmlToken::Failed:
+        if (token.kind == XmlToken::Failed) {
             error = "Office Math: " + scanner.error();
             return false;
-        case XmlToken::Start: {
-            Element* element = nullptr;
-            if (open.empty()) {
-                if (seen_root)
-                    continue;
-                seen_root = true;
-                element = &root;
-            } else {
-                element = &open.back()->children.emplace_back();
-            }
-            element->math = token.name.ns == kOfficeMathNamespace
-                || token.name.ns == kOfficeMathStrictNamespace;
-            element->word = token.name.ns == kW || token.name.ns == kWStrict;
-            element->local = std::string(token.name.local);
-            for (const XmlAttribute& attribute : token.attributes) {
-                if (attribute.name.local == "val")
-                    element->val = attribute.value;
-            }
-            open.push_back(element);
-            break;
         }
-        case XmlToken::End:
-            if (!open.empty())
-                open.pop_back();
-            break;
-        case XmlToken::Text:
-            if (!open.empty() && open.back()->local == "t"
-                && (open.back()->math || open.back()->word))
-                open.back()->text += token.text;
-            break;
+        if (token.kind == XmlToken::Start) {
+            // The scanner allows one root only.
+            Element& element = open.empty() ? root : open.back()->children.emplace_back();
+            Describe(token, element);
+            open.push_back(&element);
+        } else if (token.kind == XmlToken::End && !open.empty()) {
+            open.pop_back();
+        } else if (token.kind == XmlToken::Text && !open.empty() && open.back()->local == "t"
+                   && (open.back()->math || open.back()->word)) {
+            open.back()->text += token.text;
         }
     }
 }
@@ -416,6 +414,20 @@ void EquationNumber(std::vector<Node>& items)
     items.resize(mark);
     if (number.empty())
         return;
+    // Word builds "(3-6)" up into parentheses: the number's text again.
+    auto* fence = number.size() == 1 ? std::get_if<mtef::Template>(&number.front().value) : nullptr;
+    Line* inside = fence != nullptr && fence->selector == 1 && fence->variation == 0
+            && fence->slots.size() == 1
+        ? std::get_if<Line>(&fence->slots[0].value)
+        : nullptr;
+    if (inside != nullptr) {
+        std::vector<Node> inner = std::move(inside->items);
+        number.clear();
+        number.push_back(Node{Char{mtef::fnText, U'(', {}}});
+        for (Node& node : inner)
+            number.push_back(std::move(node));
+        number.push_back(Node{Char{mtef::fnText, U')', {}}});
+    }
     items.push_back(Node{Char{mtef::fnSpace, 0xEF06, {}}}); // MathType's \qquad
     for (Node& node : number) {
         if (Char* c = std::get_if<Char>(&node.value); c != nullptr && c->embellishments.empty()

@@ -2,8 +2,10 @@
 // Office Math write-back (whose document must read again), and through the
 // Word and PowerPoint package readers as parts handed over by name, so that
 // the XML and the document logic are reached without a zip's checksums in the
-// way. Any violated check aborts; sanitizers catch the rest.
+// way; Word's own equations found are read as well, and the bytes as one of
+// them. Any violated check aborts; sanitizers catch the rest.
 #include "documents.h"
+#include "office_math.h"
 #include "office_math_docx.h"
 #include "unread_files.h"
 #include "word_package.h"
@@ -38,11 +40,17 @@ void Check(const Found& found)
             Require(*equation.same_as < k && !found.equations[*equation.same_as].same_as
                         && equation.mtef.empty() && equation.omml.empty() && equation.error.empty(),
                     "an object shown again that names no earlier first showing, or holds data");
-        } else {
-            Require(equation.error.empty() != (equation.mtef.empty() && equation.omml.empty())
-                        && (equation.mtef.empty() || equation.omml.empty()),
-                    "an equation with both data and an error, or neither");
+            continue;
         }
+        const int held = static_cast<int>(!equation.error.empty())
+            + static_cast<int>(!equation.mtef.empty()) + static_cast<int>(!equation.omml.empty());
+        Require(held == 1, "an equation without exactly one of data, Office Math and an error");
+        if (equation.omml.empty())
+            continue;
+        // A copy of a well-formed element reads back; only its depth may be refused.
+        const OfficeMathTranslation translation = OfficeMathToLatex(equation.omml);
+        Require(translation.ok() || translation.error.find("nested deeper") != std::string::npos,
+                "a copied Office Math element that does not read back");
     }
 }
 
@@ -69,6 +77,8 @@ void FuzzOne(std::string_view bytes)
     Check(found);
     if (found.kind == ContainerKind::NotRecognised)
         Require(UnreadKindName(GuessUnread(bytes)) != nullptr, "a file of no name");
+    const OfficeMathTranslation alone = OfficeMathToLatex(bytes);
+    Require(alone.ok() || alone.latex.empty(), "Office Math refused with LaTeX all the same");
 
     const OfficeMathDocument written = WriteBackOfficeMath(bytes);
     Require(written.ok() != written.docx.empty(), "a write-back with both a document and an error");

@@ -505,7 +505,7 @@ std::string WriteExtra(const Template& tmpl, const Reader& r)
         return std::string(kKinds[tmpl.variation & 3]) + "{" + Arg(main) + "} ";
     }
     default: // tmxACCENT
-        return Embellish(main, {static_cast<std::uint8_t>(tmpl.variation)}, false) + " ";
+        return Embellish(Arg(main), {static_cast<std::uint8_t>(tmpl.variation)}, false) + " ";
     }
 }
 

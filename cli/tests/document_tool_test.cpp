@@ -187,6 +187,26 @@ TEST_F(DocumentTool, ADocxGivesItsFormulasInOrderDisplayAndInline)
     EXPECT_EQ(jsonl.out, expected);
 }
 
+TEST_F(DocumentTool, WordsOwnEquationsAreFormulasOfTheirOwnClass)
+{
+    DocxWriter docx;
+    docx.AddOfficeMath("<m:r><m:t>x=1</m:t></m:r>", true);
+    docx.AddOfficeMath("<m:sSup><m:e><m:r><m:t>y</m:t></m:r></m:e>"
+                       "<m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup>",
+                       false);
+    const fs::path file = File("word.docx", docx.Build());
+    const Outcome jsonl = Run({"--format=jsonl", "--wrap=none", Utf8(file)});
+    EXPECT_EQ(jsonl.exitCode, 0) << jsonl.err;
+    const std::string head = "{\"file\":" + Json(Utf8(file)) + ",\"n\":";
+    EXPECT_EQ(jsonl.out,
+              head
+                  + "1,\"display\":true,\"class\":\"OfficeMath\",\"mtef\":null,"
+                    "\"latex\":\"x = 1\"}\n"
+                  + head
+                  + "2,\"display\":false,\"class\":\"OfficeMath\",\"mtef\":null,"
+                    "\"latex\":\"{y^2}\"}\n");
+}
+
 TEST_F(DocumentTool, AFormulaThatCannotBeReadIsNamedTheRestWrittenAndTheStatusIsThree)
 {
     NEED_FIXTURES();

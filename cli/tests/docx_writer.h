@@ -29,6 +29,17 @@ public:
             documents::testing::Paragraph(Run(before) + Object(std::move(object)) + Run(after));
     }
 
+    // Word's own equation, given as the content of its m:oMath: alone in its
+    // paragraph as Word's display equation, or between words.
+    void AddOfficeMath(std::string_view math, bool display)
+    {
+        using documents::testing::Run;
+        const std::string omath = "<m:oMath>" + std::string(math) + "</m:oMath>";
+        body_ += "<w:p xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\">"
+            + (display ? "<m:oMathPara>" + omath + "</m:oMathPara>" : Run("so ") + omath)
+            + "</w:p>";
+    }
+
     void AddText(std::string_view text)
     {
         body_ += documents::testing::Paragraph(documents::testing::Run(text));

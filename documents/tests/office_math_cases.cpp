@@ -25,7 +25,7 @@ std::string Nary(std::string_view properties, std::string_view sub, std::string_
     return E("nary", E("naryPr", properties) + E("sub", sub) + E("sup", sup) + E("e", body));
 }
 
-std::string Delim(std::string_view properties, std::vector<std::string> parts)
+std::string Delim(std::string_view properties, const std::vector<std::string>& parts)
 {
     std::string out = properties.empty() ? "" : E("dPr", properties);
     for (const std::string& part : parts)
@@ -43,7 +43,7 @@ std::string Func(std::string_view name, std::string_view argument)
     return E("func", E("fName", R(name, Val("sty", "p"))) + E("e", argument));
 }
 
-std::string Row(std::vector<std::string> cells)
+std::string Row(const std::vector<std::string>& cells)
 {
     std::string out;
     for (const std::string& cell : cells)
@@ -76,13 +76,15 @@ std::vector<OfficeMathCase> OfficeMathCases()
          "{x_i^2}"},
         {"scripts", "pre-scripts", E("sPre", E("sub", R("1")) + E("sup", R("2")) + E("e", x)),
          "{}_1^2x"},
+        {"scripts", "number base", Sup(R("10"), R("3")), "{10^3}"},
+        {"scripts", "digit after a number", R("12") + Sup(R("3"), R("2")), "12{3^2}"},
         {"scripts", "empty base", R("a") + Sup("", R("2")), "a{^2}"},
         {"scripts", "fence squared", Sup(Delim("", {ab}), R("2")), "{\\left( {a + b} \\right)^2}"},
         // radicals
         {"radicals", "square root",
-         E("rad", E("radPr", Val("degHide", "1")) + E("deg", "") + E("e", x)), "\\sqrt {x} "},
+         E("rad", E("radPr", Val("degHide", "1")) + E("deg", "") + E("e", x)), "\\sqrt x "},
         {"radicals", "cube root", E("rad", E("deg", R("3")) + E("e", ab)), "\\sqrt[3]{a + b} "},
-        {"radicals", "empty degree shown", E("rad", E("deg", "") + E("e", x)), "\\sqrt {x} "},
+        {"radicals", "empty degree shown", E("rad", E("deg", "") + E("e", x)), "\\sqrt x "},
         // n-ary
         {"n-ary", "sum", Nary(Val("chr", "∑"), R("i=1"), R("n"), Sub(R("a"), R("i"))),
          "\\sum\\limits_{i = 1}^n {a_i} "},
@@ -104,28 +106,28 @@ std::vector<OfficeMathCase> OfficeMathCases()
          Nary(Val("chr", "∬") + Val("subHide", "1") + Val("supHide", "1"), "", "", R("f")),
          "\\iint {f} "},
         // delimiters
-        {"delimiters", "parentheses", Delim("", {x}), "\\left( {x} \\right)"},
+        {"delimiters", "parentheses", Delim("", {x}), "\\left( x \\right)"},
         {"delimiters", "brackets", Delim(Val("begChr", "[") + Val("endChr", "]"), {x}),
-         "\\left[ {x} \\right]"},
+         "\\left[ x \\right]"},
         {"delimiters", "braces", Delim(Val("begChr", "{") + Val("endChr", "}"), {x}),
-         "\\left\\{ {x} \\right\\}"},
+         "\\left\\{ x \\right\\}"},
         {"delimiters", "separators", Delim(Val("sepChr", ","), {R("a"), R("b"), R("c")}),
          "\\left( {a,b,c} \\right)"},
         {"delimiters", "default separator",
          Delim(Val("begChr", "{") + Val("endChr", "}"), {x, R("x>0")}),
          "\\left\\{ {x|x > 0} \\right\\}"},
         {"delimiters", "absolute value", Delim(Val("begChr", "|") + Val("endChr", "|"), {x}),
-         "\\left| {x} \\right|"},
+         "\\left| x \\right|"},
         {"delimiters", "norm", Delim(Val("begChr", "‖") + Val("endChr", "‖"), {x}),
-         "\\left\\| {x} \\right\\|"},
+         "\\left\\| x \\right\\|"},
         {"delimiters", "floor", Delim(Val("begChr", "⌊") + Val("endChr", "⌋"), {x}),
-         "\\left\\lfloor {x} \\right\\rfloor "},
+         "\\left\\lfloor x \\right\\rfloor "},
         {"delimiters", "ceiling", Delim(Val("begChr", "⌈") + Val("endChr", "⌉"), {x}),
-         "\\left\\lceil {x} \\right\\rceil "},
+         "\\left\\lceil x \\right\\rceil "},
         {"delimiters", "angle", Delim(Val("begChr", "⟨") + Val("endChr", "⟩"), {x}),
-         "\\left\\langle {x} \\right\\rangle "},
+         "\\left\\langle x \\right\\rangle "},
         {"delimiters", "white brackets", Delim(Val("begChr", "⟦") + Val("endChr", "⟧"), {x}),
-         "\\left[\\kern-0.15em\\left[ {x} \\right]\\kern-0.15em\\right]"},
+         "\\left[\\kern-0.15em\\left[ x \\right]\\kern-0.15em\\right]"},
         {"delimiters", "half-open interval",
          Delim(Val("begChr", "[") + Val("endChr", ")") + Val("sepChr", ","), {R("0"), R("1")}),
          "\\left[ {0,1} \\right)"},
@@ -136,13 +138,13 @@ std::vector<OfficeMathCase> OfficeMathCases()
                {E("eqArr", E("e", R("1,x>0")) + E("e", R("0,x≤0")))}),
          "\\left\\lbrace {\\begin{array}{c}\n1,x > 0\\\\\n0,x \\le 0\n\\end{array}} \\right."},
         {"delimiters", "right bar only", Delim(Val("begChr", "") + Val("endChr", "|"), {x}),
-         "\\left. {x} \\right|"},
+         "\\left. x \\right|"},
         {"delimiters", "invisible", Delim(Val("begChr", "") + Val("endChr", ""), {ab}), "{a + b}"},
         {"delimiters", "bra-ket", Delim(Val("begChr", "⟨") + Val("endChr", "⟩"), {R("ψ"), R("φ")}),
          "\\left\\langle {\\psi } \\mathrel{\\left | {\\vphantom {\\psi  \\varphi }} \\right. "
          "\\kern-\\nulldelimiterspace} {\\varphi } \\right\\rangle "},
         {"delimiters", "bra", Delim(Val("begChr", "⟨") + Val("endChr", "|"), {R("ψ")}),
-         "\\left\\langle {\\psi } \\right|"},
+         "\\left\\langle \\psi \\right|"},
         {"delimiters", "unmatched pair", Delim(Val("begChr", "|") + Val("endChr", "⌋"), {R("ψ")}),
          "|\\psi \\rfloor "},
         // accents, bars, group characters
@@ -161,7 +163,7 @@ std::vector<OfficeMathCase> OfficeMathCases()
         {"accents", "unknown mark", Acc("*", x), "\\mathop {x}\\limits^{ * } "},
         {"bars", "overbar", E("bar", E("barPr", Val("pos", "top")) + E("e", ab)),
          "\\overline {a + b} "},
-        {"bars", "underbar", E("bar", E("e", x)), "\\underline {x} "},
+        {"bars", "underbar", E("bar", E("e", x)), "\\underline x "},
         {"group characters", "underbrace", E("groupChr", E("e", ab)), "\\underbrace {a + b} "},
         {"group characters", "overbrace",
          E("groupChr",
@@ -229,8 +231,7 @@ std::vector<OfficeMathCase> OfficeMathCases()
         {"functions", "sine", Func("sin", R("x")), "\\sin x"},
         {"functions", "sine with the mark", Func("sin", R("\u2061") + R("θ")), "\\sin \\theta "},
         {"functions", "unknown name", Func("sgn", x), "\\operatorname{sgn}x"},
-        {"functions", "one-letter name", Func("f", Delim("", {x})),
-         "{\\rm{f}}\\left( {x} \\right)"},
+        {"functions", "one-letter name", Func("f", Delim("", {x})), "{\\rm{f}}\\left( x \\right)"},
         {"functions", "sine squared",
          E("func", E("fName", Sup(R("sin", Val("sty", "p")), R("2"))) + E("e", x)), "{\\sin ^2}x"},
         {"functions", "unstyled name", E("func", E("fName", R("cos")) + E("e", x)), "\\cos x"},
@@ -257,7 +258,7 @@ std::vector<OfficeMathCase> OfficeMathCases()
          E("m",
            E("mPr", E("mcs", E("mc", E("mcPr", Val("count", "2") + Val("mcJc", "left")))))
                + Row({R("a"), R("bb")})),
-         "\\begin{array}{*{20}{l}}\na&{bb}\n\\end{array}"},
+         "\\begin{array}{*{20}{c}}\na&{bb}\n\\end{array}"},
         {"equation arrays", "aligned", E("eqArr", E("e", R("x&amp;=1")) + E("e", R("y&amp;=2"))),
          "\\begin{array}{rl}\nx& = 1\\\\\ny& = 2\n\\end{array}"},
         {"equation arrays", "centred", E("eqArr", E("e", R("a+b")) + E("e", R("c"))),
@@ -269,6 +270,8 @@ std::vector<OfficeMathCase> OfficeMathCases()
          E("eqArr", E("e", R("x&amp;=1#(1)")) + E("e", R("y&amp;=2#(2)"))),
          "\\begin{array}{rl}\nx& = 1\\qquad \\text{(1)}\\\\\ny& = 2\\qquad "
          "\\text{(2)}\n\\end{array}"},
+        {"equation arrays", "number built up",
+         E("eqArr", E("e", R("x=1#") + Delim("", {R("2.1")}))), "x = 1\\qquad \\text{(2.1)}"},
         {"equation arrays", "number without text", E("eqArr", E("e", R("x=1#"))), "x = 1"},
         // plain text and styles
         {"text", "normal text", R("if ", Val("nor", "1")) + x + R(" and ", "<m:nor/>") + R("y"),

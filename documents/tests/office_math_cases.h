@@ -44,6 +44,16 @@ inline std::string OMath(std::string_view content, std::string_view ns = kMathNs
         + std::string(content) + "</m:oMath>";
 }
 
+// The symbols of Word's equation editor's galleries (basic math, Greek,
+// letter-like, operators, arrows, negated relations, geometry, integrals):
+// each has a LaTeX command or form.
+inline constexpr std::string_view kWordSymbols =
+    "±∞=≠~×÷!∝&lt;≪>≫≤≥∓≅≈≡∀∁∂√∛∜∪∩∅%°℉℃∆∇∃∄∈∋←↑→↓↔∴∵+"
+    "−¬αβγδεϵθϑμπρσςτφϕωϖϱϰ∗∙⋮⋯⋰⋱ℵℶℷℸ∎ΓΔΘΛΞΠΣΥΦΨΩ∁ℂðℇℊℋℌℍℎℏıℐℑℒℓℕ℘ℙℚℛℜℝℤ℧ℨÅℬℭℯℰℱℳℴ∔∸⊕⊖⊗⊘⊙∘⋅⋆∧∨⊻⊼⊽⋎⋏"
+    "⊎⊓⊔⊍⊞⊟⊠⊡∖≀⋈⋉⋊⋋⋌⊺⋄⋇⋒⋓≝≞≜≐≑≒≓≔≕≖≗≘≙≚≟≣≍≎≏⊲⊳⊴⊵⊢⊣⊤⊥⊨⊩⊪⊫⊦⊧⊯⊬⊭⊮∼∽≃≂≆≇≉≊≋≌⊂⊃⊆⊇⊈⊉⊊⊋⋐⋑⊏⊐⊑⊒⋤⋥∉∌⋪⋫⋬⋭⊀⊁⋠⋡≺"
+    "≻≼≽≾≿⋞⋟⋨⋩⋘⋙≦≧≨≩⋦⋧⋜⋝≶≷⋚⋛≲≳⋖⋗∣∤∥∦≮≯≰≱≁≄≢↕⇐⇒⇑⇓⇔⇕⟵⟶⟷⟸⟹⟺↗↖↘↙↚↛↮⇍⇏⇎⇠⇢↤↦⟻⟼↩↪↼↽⇀⇁↿↾⇃⇂⇋⇌⇇⇉⇈⇊⇆⇄↫↬↢↣↰↱↲↳⇚"
+    "⇛↞↠↶↷↺↻⊸↭↜↝⇜⇝≭⊄⊅⋢⋣∟∠∡∢⊾⊿⋕∶∷○◇□△▽⋄†‡…′″‴∬∭∮∯∰∱∲∳⨌⨀⨁⨂⨄⨆⋀⋁⋂⋃∏∐∑∫⊥⊤ℏ⅀";
+
 struct OfficeMathCase {
     std::string family;
     std::string name;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tamblix::documents {
 namespace {
 
@@ -33,6 +35,25 @@ TEST(OfficeMath, EveryConstructInMathTypesStyleInEitherNamespace)
         SCOPED_TRACE(c.family + ": " + c.name);
         EXPECT_EQ(Latex(OMath(c.content)), c.latex);
         EXPECT_EQ(Latex(OMath(c.content, testing::kMathStrictNs)), c.latex);
+    }
+}
+
+TEST(OfficeMath, EverySymbolOfWordsGalleriesHasACommand)
+{
+    std::size_t at = 0;
+    while (at < testing::kWordSymbols.size()) {
+        // One UTF-8 character, or an entity.
+        const auto lead = static_cast<unsigned char>(testing::kWordSymbols[at]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (lead == '&')
+            length = testing::kWordSymbols.find(';', at) + 1 - at;
+        const std::string_view symbol = testing::kWordSymbols.substr(at, length);
+        at += length;
+        const std::string latex = Latex(OMath(R(symbol)));
+        SCOPED_TRACE(std::string(symbol) + " gives " + latex);
+        EXPECT_FALSE(latex.empty());
+        EXPECT_TRUE(std::all_of(latex.begin(), latex.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     }
 }
 
@@ -66,7 +87,7 @@ TEST(OfficeMath, ACopyReadsOnItsOwn)
     ASSERT_EQ(found.size(), 2U);
     EXPECT_EQ(found[0].ole_class, "OfficeMath");
     EXPECT_EQ(found[0].mtef, "");
-    EXPECT_EQ(Latex(found[0].omml), "\\frac{a < b\\ \\&\\ \"c\"}{2}");
+    EXPECT_EQ(Latex(found[0].omml), "\\frac{a < b\\ \\&\\ ''c''}{2}");
     EXPECT_EQ(Latex(found[1].omml), "");
 }
 
@@ -180,7 +201,11 @@ TEST(OfficeMathInDocx, EachEquationAtItsPlaceDisplayWhenItsParagraphHoldsNothing
         const FoundEquation& equation = found.equations[k];
         EXPECT_EQ(equation.display, expected[k].display);
         if (expected[k].text == "MT") {
-            EXPECT_EQ(equation.mtef, testing::Mtef("MT"));
+            // The object shown a second time names its first showing.
+            if (equation.same_as)
+                EXPECT_EQ(found.equations[*equation.same_as].mtef, testing::Mtef("MT"));
+            else
+                EXPECT_EQ(equation.mtef, testing::Mtef("MT"));
             continue;
         }
         EXPECT_EQ(equation.ole_class, "OfficeMath");

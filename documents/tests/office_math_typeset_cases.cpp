@@ -27,6 +27,9 @@ int main(int argc, char** argv)
             + ConvertFormula(translation.latex, WrapMode::wmEquation) + "\n"
             + ConvertFormula(translation.latex, WrapMode::wmDollar) + "\n";
     }
+    const documents::OfficeMathTranslation symbols = documents::OfficeMathToLatex(
+        documents::testing::OMath(documents::testing::R(documents::testing::kWordSymbols)));
+    bodies["office math symbols"] = ConvertFormula(symbols.latex, WrapMode::wmEquation) + "\n";
     for (const auto& [family, body] : bodies) {
         std::string name;
         for (const char c : family)

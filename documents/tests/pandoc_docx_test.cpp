@@ -27,9 +27,9 @@ const std::vector<Case>& Cases()
         {"$x^2 + y_i$", "{x^2} + {y_i}"},
         {"$\\alpha \\le \\beta$", "\\alpha  \\le \\beta "},
         {"$$\\frac{a+b}{c} = \\sqrt[3]{x} + \\sqrt{y}$$",
-         "\\frac{a + b}{c} = \\sqrt[3]{x}  + \\sqrt {y} "},
+         "\\frac{a + b}{c} = \\sqrt[3]{x}  + \\sqrt y "},
         {"$$\\sum_{i=1}^{n} a_i = \\int_0^1 f(x)\\,dx$$",
-         "\\sum\\limits_{i = 1}^n {a_i}  = \\int_0^1 {f} \\left( {x} \\right)\\,dx"},
+         "\\sum\\limits_{i = 1}^n {a_i}  = \\int_0^1 {f} \\left( x \\right)\\,dx"},
         {"$$\\prod_{k} b_k \\cup \\bigcup_{i} A_i$$",
          "\\prod\\limits_k {b_k}  \\cup \\mathop {\\bigcup }\\limits_i {A_i}"},
         {"$$\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix} \\binom{n}{k}$$",
@@ -44,12 +44,12 @@ const std::vector<Case>& Cases()
          "\\mathbb{R} + {\\bf{v}} + \\mathcal{L} + \\mathfrak{g} + \\mathsf{A} + \\text{if }x"},
         {"$$\\left[ a, b \\right) \\cup \\left| x \\right| \\cup \\left\\{ y \\right\\} \\cup "
          "\\left\\langle z \\right\\rangle$$",
-         "\\left[ {a,b} \\right) \\cup \\left| {x} \\right| \\cup \\left\\{ {y} \\right\\} \\cup "
-         "\\left\\langle {z} \\right\\rangle "},
+         "\\left[ {a,b} \\right) \\cup \\left| x \\right| \\cup \\left\\{ y \\right\\} \\cup "
+         "\\left\\langle z \\right\\rangle "},
         {"$$\\underbrace{a+b}_{n} + \\overbrace{c+d}^{m} + \\vec{v} \\cdot \\nabla$$",
          "\\underbrace {a + b}_n  + \\overbrace {c + d}^m  + \\vec v \\cdot \\nabla "},
         {"$$x = \\begin{cases} 1 & x > 0 \\\\ 0 & \\text{otherwise} \\end{cases}$$",
-         "x = \\left\\lbrace {\\begin{array}{*{20}{l}}\n1&{x > "
+         "x = \\left\\lbrace {\\begin{array}{*{20}{c}}\n1&{x > "
          "0}\\\\\n0&{\\text{otherwise}}\n\\end{array}} \\right."},
         {"$$e^{i\\pi} + 1 = 0, \\quad {}_{1}^{2}X, \\quad x_{i}^{2}$$",
          "{e^{i\\pi }} + 1 = 0,\\quad {_1^2}X,\\quad {x_i^2}"},
