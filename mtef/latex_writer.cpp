@@ -312,7 +312,7 @@ class Pieces {
 public:
     // A prime is a superscript: after an item that ends in one, it is grouped
     // to be one of its own.
-    void Add(std::string text, bool marked = false)
+    void Add(std::string&& text, bool marked = false)
     {
         if (!text.empty() && text[0] == '\'' && !items_.empty()) {
             const Piece& last = items_.back();
