@@ -31,14 +31,24 @@ void TranslateOfficeMath(std::string_view omml, Formula& formula, WrapMode wrap,
             formula.error = translation.error;
             return;
         }
+        // An equation with nothing in it (what a blank MathType object is
+        // written back as) is listed empty, as that object would be.
+        if (translation.latex.find_first_not_of(' ') == std::string::npos) {
+            formula.empty = true;
+            return;
+        }
         formula.latex = ConvertFormula(translation.latex, wrap);
     }
     if (Wants(notation, Notation::Mathml)) {
         OfficeMathTranslation translation = OfficeMathToMathml(omml, formula.display);
         formula.error = std::move(translation.error);
         formula.mathml = std::move(translation.mathml);
-        if (!formula.error.empty())
+        if (!formula.error.empty()) {
             formula.latex.clear();
+        } else if (std::count(formula.mathml.begin(), formula.mathml.end(), '<') == 2) {
+            formula.mathml.clear(); // <math ...></math>: nothing in it
+            formula.empty = true;
+        }
     }
 }
 

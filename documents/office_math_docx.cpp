@@ -236,7 +236,9 @@ public:
                 object.error = target + ": " + found.error;
             } else {
                 mtef::Parsed parsed = mtef::ReadMtef(found.mtef);
-                if (!parsed.error.empty())
+                // A blank object (nothing typed) becomes an empty equation,
+                // as Word shows one: nothing is lost.
+                if (!parsed.error.empty() && !parsed.blank)
                     object.error = target + ": " + parsed.error;
                 else
                     object.equation = std::move(parsed.equation);

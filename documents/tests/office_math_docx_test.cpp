@@ -3,6 +3,7 @@
 // the real ones of ../shared/mtef-fixtures/documents, checked part by part,
 // and read by pandoc where it is installed.
 #include "document_builder.h"
+#include "document_formulas.h"
 #include "documents.h"
 #include "mtef.h"
 #include "mtef_builder.h"
@@ -423,6 +424,17 @@ TEST(OfficeMathDocx, RealDocuments)
         const OfficeMathDocument written = WriteBackOfficeMath(bytes.str());
         CheckWrittenBack(bytes.str(), written);
         EXPECT_GT(written.replaced, 0U);
+        // Every object replaced, a blank one by an empty equation: each
+        // formula read back where it was, empty where it was empty.
+        EXPECT_TRUE(written.unreadable.empty()) << written.unreadable.front();
+        const DocumentFormulas before = ConvertDocument(bytes.str(), WrapMode::wmNone);
+        const DocumentFormulas after = ConvertDocument(written.docx, WrapMode::wmNone);
+        ASSERT_EQ(after.formulas.size(), before.formulas.size());
+        for (std::size_t k = 0; k < before.formulas.size(); ++k) {
+            EXPECT_EQ(after.formulas[k].empty, before.formulas[k].empty) << "formula " << k + 1;
+            EXPECT_EQ(after.formulas[k].display, before.formulas[k].display) << "formula " << k + 1;
+            EXPECT_EQ(after.formulas[k].error, "") << "formula " << k + 1;
+        }
     }
     EXPECT_GT(documents, 0);
 }
