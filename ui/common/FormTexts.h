@@ -17,6 +17,10 @@ namespace tamblix::form {
 inline constexpr std::u16string_view kCaption = u"Tamblix";
 inline constexpr std::u16string_view kSampleFormula = u"\\[\\sqrt {{b^2} - 4ac} \\]";
 
+// Added to a document's name for the copy saved with Word's own equations:
+// "thesis (Office Math).docx".
+inline constexpr std::u16string_view kOfficeMathSuffix = u" (Office Math)";
+
 // The wrapping choices that are LaTeX, in their left-to-right order in the
 // window; the fourth, "None", is a word (LanguageTexts::noneCaption).
 inline constexpr std::u16string_view kEquationCaption = u"\\begin{equation}";
@@ -91,6 +95,20 @@ struct LanguageTexts {
     // data could not be read ({reason} in the reader's words).
     std::u16string_view clipboardTaken;
     std::u16string_view copiedFormulaUnreadable;
+    // A .docx read can be saved again with Word's own equations in place of
+    // its MathType objects: saveInstruction is the line of the instructions
+    // of a window that does so (Ctrl+S), saveCaption the page's button, and
+    // saveTitle and saveFilter name the save dialog and its filter. {file} is
+    // the saved file's name, {count} and {unreadable} numbers of objects.
+    std::u16string_view saveInstruction;
+    std::u16string_view saveCaption;
+    std::u16string_view saveTitle;
+    std::u16string_view saveFilter;
+    std::u16string_view documentSaved;    // every object became a Word equation
+    std::u16string_view savedUnreadable;  // {unreadable} objects stay as they were
+    std::u16string_view saveFailed;       // "{file} could not be saved: {reason}"
+    std::u16string_view saveOverOriginal; // the name chosen is the document read
+    std::u16string_view nothingToSave;    // no .docx read yet
     // What screen readers announce for the line of messages and progress.
     std::u16string_view statusName;
 };

@@ -6,10 +6,12 @@
 #include "FormLanguage.h"
 #include "FormTexts.h"
 #include "X11Clipboard.h"
+#include "office_math_docx.h"
 #include "ui_UntMain.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QStringList>
 #include <QStringView>
@@ -156,6 +159,13 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
         return QFileDialog::getOpenFileName(this, Text(language->openTitle), QString(),
                                             documents + QStringLiteral(";;") + all);
     };
+    auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
+    connect(saveShortcut, &QShortcut::activated, this, &TForm1::SaveClick);
+    ChooseSaveFile = [this](const QString& proposed) {
+        return QFileDialog::getSaveFileName(this, Text(language->saveTitle), proposed,
+                                            Text(language->saveFilter)
+                                                + QStringLiteral(" (*.docx)"));
+    };
 }
 
 TForm1::~TForm1()
@@ -180,6 +190,7 @@ void TForm1::SetTexts(const tamblix::form::LanguageTexts& texts)
     for (const std::u16string& line :
          tamblix::form::InstructionLines(texts, tamblix::form::FileDrops::Read))
         lines << Text(line);
+    lines << Text(texts.saveInstruction);
     lines << Text(texts.watchInstruction);
     Memo1->setPlainText(lines.join(u'\n'));
     Edit1->setAccessibleName(Text(texts.inputName));
@@ -372,6 +383,7 @@ bool TForm1::TakeFileDrop(QDropEvent* event)
 void TForm1::ReadFile(const QString& path)
 {
     readingName = QFileInfo(path).fileName();
+    savablePath.clear();
     ShowStatus({});
     Reader->Start(path, CheckedMode());
     cancelShortcut->setEnabled(true);
@@ -413,6 +425,9 @@ void TForm1::ReadFinished(const FileRead& read)
             tamblix::form::FillIn(language->fileTooLarge, {{"file", name}, {"megabytes", limit}})));
         return;
     }
+    if (read.formulas.kind == tamblix::documents::ContainerKind::Docx
+        && read.formulas.error.empty())
+        savablePath = read.path;
     const tamblix::form::DocumentView view =
         tamblix::form::ViewDocument(read.formulas, Units(readingName), *language);
     if (view.result) {
@@ -421,6 +436,79 @@ void TForm1::ReadFinished(const FileRead& read)
         Memo1->setFocus();
     }
     ShowStatus(FromUtf8(view.status));
+}
+
+void TForm1::SaveClick()
+{
+    if (savablePath.isEmpty()) {
+        ShowStatus(Text(language->nothingToSave));
+        return;
+    }
+    const QFileInfo original(savablePath);
+    const QString proposed =
+        original.dir().filePath(original.completeBaseName() + Text(tamblix::form::kOfficeMathSuffix)
+                                + QStringLiteral(".docx"));
+    const QString target = ChooseSaveFile(proposed);
+    if (!target.isEmpty())
+        SaveOfficeMath(target);
+}
+
+// On the window's thread: writing back takes about as long as reading the
+// formulas did, and the user waits for the file anyway.
+void TForm1::SaveOfficeMath(const QString& target)
+{
+    const std::string name = tamblix::form::Utf8(Units(QFileInfo(target).fileName()));
+    const auto failed = [&](const std::string& reason) {
+        ShowStatus(FromUtf8(
+            tamblix::form::FillIn(language->saveFailed, {{"file", name}, {"reason", reason}})));
+    };
+    const QFileInfo chosen(target);
+    if (chosen.exists()
+        && chosen.canonicalFilePath() == QFileInfo(savablePath).canonicalFilePath()) {
+        ShowStatus(FromUtf8(tamblix::form::FillIn(language->saveOverOriginal, {{"file", name}})));
+        return;
+    }
+    QFile in(savablePath);
+    if (in.size() > (TFileReader::kMaxMegabytes << 20)) {
+        ShowStatus(FromUtf8(tamblix::form::FillIn(
+            language->fileTooLarge,
+            {{"file", tamblix::form::Utf8(Units(QFileInfo(savablePath).fileName()))},
+             {"megabytes", tamblix::form::GroupedNumber(TFileReader::kMaxMegabytes)}})));
+        return;
+    }
+    if (!in.open(QIODevice::ReadOnly)) {
+        failed(in.errorString().toStdString());
+        return;
+    }
+    const QByteArray bytes = in.readAll();
+    in.close();
+    const tamblix::documents::OfficeMathDocument written = tamblix::documents::WriteBackOfficeMath(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!written.ok()) {
+        failed(written.error);
+        return;
+    }
+    // A file half written would pass for the document; QSaveFile leaves the
+    // target as it was unless every byte got there.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)
+        || out.write(written.docx.data(), static_cast<qint64>(written.docx.size()))
+            != static_cast<qint64>(written.docx.size())
+        || !out.commit()) {
+        failed(out.errorString().toStdString());
+        return;
+    }
+    const std::string count = tamblix::form::GroupedNumber(written.replaced);
+    if (written.unreadable.empty()) {
+        ShowStatus(FromUtf8(
+            tamblix::form::FillIn(language->documentSaved, {{"file", name}, {"count", count}})));
+        return;
+    }
+    ShowStatus(FromUtf8(tamblix::form::FillIn(
+        language->savedUnreadable,
+        {{"file", name},
+         {"count", count},
+         {"unreadable", tamblix::form::GroupedNumber(written.unreadable.size())}})));
 }
 
 void TForm1::ShowStatus(const QString& text)

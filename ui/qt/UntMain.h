@@ -17,6 +17,9 @@
 // all go into Memo1, an equation's one formula as a conversion puts it there.
 // StatusLine tells the count, the progress of a long read (which Esc or the
 // next file cancels), or why a file gave nothing, and Memo1 then stays as it was.
+//
+// After a .docx was read, Ctrl+S saves it again with Word's own equations in
+// place of its MathType objects: beside it, never over it, whole or not at all.
 #pragma once
 
 #include "FormControls.h"
@@ -82,6 +85,10 @@ public:
     // Asks the user for a file to read; the system's open dialog unless a test
     // puts in its own. An empty path reads nothing.
     std::function<QString()> ChooseFile;
+    // Asks the user where to save the document written back, proposing a
+    // path; the system's save dialog unless a test puts in its own. An empty
+    // path saves nothing.
+    std::function<QString(const QString& proposed)> ChooseSaveFile;
     // Puts the watch's result on the clipboard; false when the clipboard did
     // not take it (on X11: another program owns it now). Tests may put in their own.
     std::function<bool(const QString&)> WriteClipboard;
@@ -113,6 +120,8 @@ private:
     // anything else, which the controls handle as they always have.
     bool TakeFileDrop(QDropEvent* event);
     void ReadFile(const QString& path);
+    void SaveClick();
+    void SaveOfficeMath(const QString& target);
     void CancelReading();
     void ShowProgress();
     void ReadFinished(const FileRead& read);
@@ -140,6 +149,8 @@ private:
     // current.
     QTimer* progressTimer = nullptr;
     QShortcut* cancelShortcut = nullptr;
+    // The .docx last read, which Ctrl+S writes back; empty when there is none.
+    QString savablePath;
     // StatusLine's whole text, which the line itself may show shortened.
     QString statusText;
 };

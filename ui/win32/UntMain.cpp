@@ -4,6 +4,7 @@
 #include "FormTexts.h"
 #include "Languages.h"
 #include "conversion.h"
+#include "office_math_docx.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,7 +149,8 @@ std::wstring InstructionsText(const tamblix::form::LanguageTexts& texts)
         text += ToWide(lines[i]);
     }
     // What the clipboard box converts, as the Qt window says it.
-    return text + L"\r\n" + ToWide(texts.watchInstruction);
+    return text + L"\r\n" + ToWide(texts.saveInstruction) + L"\r\n"
+        + ToWide(texts.watchInstruction);
 }
 
 int ControlId(std::size_t index)
@@ -184,6 +187,103 @@ std::wstring FileName(const std::wstring& path)
 {
     const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+class THandle {
+public:
+    explicit THandle(HANDLE handle) : handle_(handle) {}
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    ~THandle()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// The whole of a file, at most limit bytes; 0, or the system's error
+// (ERROR_FILE_TOO_LARGE past the limit).
+DWORD ReadWhole(const std::wstring& path, std::uint64_t limit, std::string& bytes)
+{
+    const THandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    LARGE_INTEGER size{};
+    if (file.Get() == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.Get(), &size))
+        return GetLastError();
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit)
+        return ERROR_FILE_TOO_LARGE;
+    bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        DWORD got = 0;
+        const auto want =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1U << 24));
+        if (!ReadFile(file.Get(), bytes.data() + filled, want, &got, nullptr))
+            return GetLastError();
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.resize(filled);
+    return 0;
+}
+
+// Whole or not at all: into a file of its own beside the target, which then
+// takes the target's place; 0, or the system's error.
+DWORD WriteWhole(const std::wstring& target, const std::string& bytes)
+{
+    const std::size_t slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"." : target.substr(0, slash + 1);
+    std::wstring part(MAX_PATH + 1, L'\0');
+    if (GetTempFileNameW(folder.c_str(), L"tbx", 0, part.data()) == 0)
+        return GetLastError();
+    part.resize(part.find(L'\0'));
+    DWORD error = 0;
+    {
+        const THandle file(CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.Get() == INVALID_HANDLE_VALUE)
+            return GetLastError();
+        std::size_t written = 0;
+        while (error == 0 && written < bytes.size()) {
+            DWORD put = 0;
+            const auto want =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1U << 24));
+            if (!WriteFile(file.Get(), bytes.data() + written, want, &put, nullptr) || put == 0)
+                error = GetLastError();
+            written += put;
+        }
+        if (error == 0 && !FlushFileBuffers(file.Get()))
+            error = GetLastError();
+    }
+    if (error == 0
+        && !MoveFileExW(part.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (error != 0)
+        DeleteFileW(part.c_str());
+    return error;
+}
+
+// Whether two paths name one file, however spelt.
+bool SameFile(const std::wstring& one, const std::wstring& other)
+{
+    const auto identity = [](const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+        const THandle file(CreateFileW(path.c_str(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+        return file.Get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file.Get(), &info);
+    };
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    return identity(one, a) && identity(other, b)
+        && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh
+        && a.nFileIndexLow == b.nFileIndexLow;
 }
 
 } // namespace
@@ -245,6 +345,9 @@ TForm1::TForm1(HINSTANCE instance, const tamblix::form::LanguageTexts& texts) : 
     // takes files, from the control under the pointer up; only the form does.
     DragAcceptFiles(handle_, TRUE);
     ChooseFile = [this] { return ChooseFileWithDialog(); };
+    ChooseSaveFile = [this](const std::wstring& proposed) {
+        return ChooseSaveFileWithDialog(proposed);
+    };
 
     RECT frame{0, 0, MulDiv(kDesignWidth, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI),
                MulDiv(kDesignHeight, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI)};
@@ -582,6 +685,10 @@ bool TForm1::FormKeyDown(WPARAM key)
         OpenClick();
         return true;
     }
+    if (key == 'S' && control && !shift && !alt) {
+        SaveClick();
+        return true;
+    }
     if (key == VK_ESCAPE && !control && !shift && !alt)
         return CancelReading();
     return false;
@@ -625,6 +732,88 @@ std::wstring TForm1::ChooseFileWithDialog()
     return path;
 }
 
+std::wstring TForm1::ChooseSaveFileWithDialog(const std::wstring& proposed)
+{
+    std::wstring filter = ToWide(texts_.saveFilter) + L" (*.docx)";
+    filter += L'\0';
+    filter += L"*.docx";
+    filter += L'\0';
+    const std::wstring title = ToWide(texts_.saveTitle);
+    std::wstring path(kPathUnits, L'\0');
+    path.replace(0, std::min<std::size_t>(proposed.size(), kPathUnits - 1), proposed);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = handle_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = kPathUnits;
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = L"docx";
+    dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY
+        | OFN_DONTADDTORECENT;
+    if (!GetSaveFileNameW(&dialog))
+        return {};
+    path.resize(path.find(L'\0'));
+    return path;
+}
+
+void TForm1::SaveClick()
+{
+    if (savablePath_.empty()) {
+        ShowStatus(ToWide(texts_.nothingToSave));
+        return;
+    }
+    const std::wstring name = FileName(savablePath_);
+    const std::size_t dot = name.find_last_of(L'.');
+    const std::wstring proposed = savablePath_.substr(0, savablePath_.size() - name.size())
+        + name.substr(0, dot) + ToWide(tamblix::form::kOfficeMathSuffix) + L".docx";
+    const std::wstring target = ChooseSaveFile ? ChooseSaveFile(proposed) : std::wstring();
+    if (!target.empty())
+        SaveOfficeMath(target);
+}
+
+// On the window's thread: writing back takes about as long as reading the
+// formulas did, and the user waits for the file anyway.
+void TForm1::SaveOfficeMath(const std::wstring& target)
+{
+    const std::string name = tamblix::form::Utf8(Units(FileName(target)));
+    const auto failed = [&](const std::string& reason) {
+        ShowStatus(BoxText(
+            tamblix::form::FillIn(texts_.saveFailed, {{"file", name}, {"reason", reason}})));
+    };
+    if (SameFile(target, savablePath_)) {
+        ShowStatus(BoxText(tamblix::form::FillIn(texts_.saveOverOriginal, {{"file", name}})));
+        return;
+    }
+    std::string bytes;
+    if (const DWORD error = ReadWhole(savablePath_, TFileReader::kMaxMegabytes << 20, bytes)) {
+        failed(tamblix::form::Utf8(Units(SystemMessage(error))));
+        return;
+    }
+    const tamblix::documents::OfficeMathDocument written =
+        tamblix::documents::WriteBackOfficeMath(bytes);
+    if (!written.ok()) {
+        failed(written.error);
+        return;
+    }
+    if (const DWORD error = WriteWhole(target, written.docx)) {
+        failed(tamblix::form::Utf8(Units(SystemMessage(error))));
+        return;
+    }
+    const std::string count = tamblix::form::GroupedNumber(written.replaced);
+    if (written.unreadable.empty()) {
+        ShowStatus(BoxText(
+            tamblix::form::FillIn(texts_.documentSaved, {{"file", name}, {"count", count}})));
+        return;
+    }
+    ShowStatus(BoxText(tamblix::form::FillIn(
+        texts_.savedUnreadable,
+        {{"file", name},
+         {"count", count},
+         {"unreadable", tamblix::form::GroupedNumber(written.unreadable.size())}})));
+}
+
 // The first file of a drop, as the Qt window takes the first local file.
 void TForm1::OnDropFiles(HDROP drop)
 {
@@ -642,6 +831,7 @@ void TForm1::OnDropFiles(HDROP drop)
 void TForm1::ReadFile(const std::wstring& path)
 {
     readingName_ = FileName(path);
+    savablePath_.clear();
     ShowStatus(L"");
     Reader.Start(path, CheckedMode(), handle_, kReadFinished);
     SetTimer(handle_, kProgressTimer, kProgressDelayMs, nullptr);
@@ -681,6 +871,9 @@ void TForm1::ReadFinished(std::unique_ptr<TFileRead> read)
             tamblix::form::FillIn(texts_.fileTooLarge, {{"file", name}, {"megabytes", limit}})));
         return;
     }
+    if (read->formulas.kind == tamblix::documents::ContainerKind::Docx
+        && read->formulas.error.empty())
+        savablePath_ = read->path;
     const tamblix::form::DocumentView view =
         tamblix::form::ViewDocument(read->formulas, Units(readingName_), texts_);
     // Memo1 first: the status line then tells of what it holds.

@@ -15,6 +15,9 @@
 // conversion puts it there. StatusLine, under Memo1, tells the count, the
 // progress of a long read (which Esc or the next file cancels), or why a file
 // gave nothing, and Memo1 then stays as it was.
+//
+// After a .docx was read, Ctrl+S saves it again with Word's own equations in
+// place of its MathType objects: beside it, never over it, whole or not at all.
 #pragma once
 
 #include "ClipboardWatch.h"
@@ -70,6 +73,10 @@ public:
     // Asks the user for a file to read; the system's open dialog unless a test
     // puts in its own. An empty path reads nothing.
     std::function<std::wstring()> ChooseFile;
+    // Asks where to save a .docx read with Word's own equations, proposing a
+    // path; the system's save dialog unless a test puts in its own. An empty
+    // path saves nothing.
+    std::function<std::wstring(const std::wstring& proposed)> ChooseSaveFile;
     // Where the clipboard watch has said something (a result it could not
     // write, data it could not read): the status line, once it has spoken.
     HWND WatchMessage = nullptr;
@@ -90,6 +97,9 @@ private:
     bool FormKeyDown(WPARAM key);
     void OpenClick();
     std::wstring ChooseFileWithDialog();
+    std::wstring ChooseSaveFileWithDialog(const std::wstring& proposed);
+    void SaveClick();
+    void SaveOfficeMath(const std::wstring& target);
     void OnDropFiles(HDROP drop);
     void ReadFile(const std::wstring& path);
     bool CancelReading();
@@ -118,4 +128,6 @@ private:
     HWND focused_ = nullptr; // the control to give the focus back to on activation
     // The name of the file being read, as the messages show it.
     std::wstring readingName_;
+    // The .docx last read, which Ctrl+S writes back; empty when there is none.
+    std::wstring savablePath_;
 };

@@ -72,6 +72,18 @@ inline constexpr LanguageTexts kEnglish{
         u"Another program copied before the result reached the clipboard; the clipboard "
         u"keeps that copy.",
     .copiedFormulaUnreadable = u"The formula copied could not be read: {reason}",
+    .saveInstruction = u"After a .docx was read, Ctrl+S saves it with Word\u2019s own editable "
+                       u"equations in place of the MathType objects.",
+    .saveCaption = u"Save as Word with editable equations",
+    .saveTitle = u"Save as Word with editable equations",
+    .saveFilter = u"Word document",
+    .documentSaved = u"Saved {file} with Word equations ({count} replaced).",
+    .savedUnreadable = u"Saved {file} with Word equations ({count} replaced); {unreadable} "
+                       u"objects could not be read and stay as they were.",
+    .saveFailed = u"{file} could not be saved: {reason}",
+    .saveOverOriginal = u"{file} is the document read; choose another name to keep it.",
+    .nothingToSave = u"Nothing to save: read a Word document (.docx) first, then Ctrl+S saves it "
+                     u"with Word equations.",
     .statusName = u"Status",
 };
 

@@ -76,6 +76,17 @@ inline constexpr LanguageTexts kSimplifiedChinese{
     .openCaption = u"打开\u2026",
     .clipboardTaken = u"转换结果放到剪贴板之前，另一个程序已复制了内容；剪贴板保留该内容。",
     .copiedFormulaUnreadable = u"无法读取复制的公式：{reason}",
+    .saveInstruction = u"读取.docx文档后，按Ctrl+S即可将其另存为用Word自带的可编辑公式"
+                       u"代替MathType对象的文档。",
+    .saveCaption = u"另存为含可编辑公式的Word文档",
+    .saveTitle = u"另存为含可编辑公式的Word文档",
+    .saveFilter = u"Word文档",
+    .documentSaved = u"已保存 {file}，公式已换成Word公式（{count} 个）。",
+    .savedUnreadable = u"已保存 {file}，公式已换成Word公式（{count} 个）；{unreadable} "
+                       u"个对象无法读取，保持原样。",
+    .saveFailed = u"无法保存 {file}：{reason}",
+    .saveOverOriginal = u"{file} 是所读取的文档；请另选文件名以保留原文档。",
+    .nothingToSave = u"没有可保存的内容：请先读取Word文档（.docx），再按Ctrl+S保存。",
     .statusName = u"状态",
 };
 

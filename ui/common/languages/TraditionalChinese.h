@@ -76,6 +76,17 @@ inline constexpr LanguageTexts kTraditionalChinese{
     .openCaption = u"開啟\u2026",
     .clipboardTaken = u"轉換結果放到剪貼簿之前，另一個程式已複製了內容；剪貼簿保留該內容。",
     .copiedFormulaUnreadable = u"無法讀取複製的公式：{reason}",
+    .saveInstruction = u"讀取.docx文件後，按Ctrl+S即可將其另存為用Word內建的可編輯方程式"
+                       u"取代MathType物件的文件。",
+    .saveCaption = u"另存為含可編輯方程式的Word文件",
+    .saveTitle = u"另存為含可編輯方程式的Word文件",
+    .saveFilter = u"Word文件",
+    .documentSaved = u"已儲存 {file}，公式已換成Word方程式（{count} 個）。",
+    .savedUnreadable = u"已儲存 {file}，公式已換成Word方程式（{count} 個）；{unreadable} "
+                       u"個物件無法讀取，保持原樣。",
+    .saveFailed = u"無法儲存 {file}：{reason}",
+    .saveOverOriginal = u"{file} 是所讀取的文件；請另選檔名以保留原文件。",
+    .nothingToSave = u"沒有可儲存的內容：請先讀取Word文件（.docx），再按Ctrl+S儲存。",
     .statusName = u"狀態",
 };
 

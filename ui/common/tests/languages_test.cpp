@@ -149,12 +149,32 @@ TEST(Languages, EveryLanguageHasEveryText)
     for (std::size_t i = 0; i < tamblix::form::kLanguages.size(); ++i) {
         SCOPED_TRACE("language " + std::to_string(i) + " of the list");
         const LanguageTexts* texts = tamblix::form::kLanguages[i];
-        for (const std::u16string_view text :
-             {texts->language, texts->tag, texts->noneCaption, texts->convertCaption,
-              texts->watchClipboardCaption, texts->licence, texts->authors, texts->inputName,
-              texts->inputDescription, texts->resultName, texts->resultDescription,
-              texts->dropInstruction, texts->openTitle, texts->openFilter, texts->allFilesFilter,
-              texts->openCaption, texts->statusName})
+        for (const std::u16string_view text : {texts->language,
+                                               texts->tag,
+                                               texts->noneCaption,
+                                               texts->convertCaption,
+                                               texts->watchClipboardCaption,
+                                               texts->licence,
+                                               texts->authors,
+                                               texts->inputName,
+                                               texts->inputDescription,
+                                               texts->resultName,
+                                               texts->resultDescription,
+                                               texts->dropInstruction,
+                                               texts->openTitle,
+                                               texts->openFilter,
+                                               texts->allFilesFilter,
+                                               texts->openCaption,
+                                               texts->statusName,
+                                               texts->saveInstruction,
+                                               texts->saveCaption,
+                                               texts->saveTitle,
+                                               texts->saveFilter,
+                                               texts->documentSaved,
+                                               texts->savedUnreadable,
+                                               texts->saveFailed,
+                                               texts->saveOverOriginal,
+                                               texts->nothingToSave})
             EXPECT_FALSE(text.empty());
         EXPECT_FALSE(texts->instructions.empty());
         EXPECT_EQ(&TextsForLanguages(std::vector{texts->tag}), texts);

@@ -81,9 +81,10 @@ QString instructions(const tamblix::form::LanguageTexts& texts = expectedTexts()
     QStringList lines;
     for (const std::u16string& line : tamblix::form::InstructionLines(texts, drops))
         lines << fromTexts(line);
-    // The window, whose watch reads MathType's and Word's data, says so.
+    // The window, which saves a .docx read with Word equations and whose
+    // watch reads MathType's and Word's data, says so.
     if (drops == tamblix::form::FileDrops::Read)
-        lines << fromTexts(texts.watchInstruction);
+        lines << fromTexts(texts.saveInstruction) << fromTexts(texts.watchInstruction);
     return lines.join(u'\n');
 }
 
@@ -324,7 +325,7 @@ void TestTForm1::texts()
     QVERIFY(form->windowIcon().availableSizes().contains(QSize(48, 48)));
     QCOMPARE(form->Edit1->text(), kSample);
     QCOMPARE(form->Memo1->toPlainText(), instructions(words));
-    QCOMPARE(form->Memo1->document()->blockCount(), 8);
+    QCOMPARE(form->Memo1->document()->blockCount(), 9);
     QVERIFY(form->Memo1->toPlainText().startsWith(QStringLiteral("Tamblix 1.0.0.0 \u00B7 ")));
     QCOMPARE(form->Button1->text(), fromTexts(words.convertCaption));
     QCOMPARE(form->CheckBox1->text(), fromTexts(words.watchClipboardCaption));

@@ -12,12 +12,15 @@
 
 #include "conversion.h"
 #include "document_formulas.h"
+#include "office_math.h"
+#include "office_math_docx.h"
 #include "word_document.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -211,6 +214,9 @@ private slots:
     void realFilesGiveTheirFormulas_data();
     void realFilesGiveTheirFormulas();
     void unreadableFormulaKeepsItsPlace();
+    void ctrlSSavesWordEquations_data();
+    void ctrlSSavesWordEquations();
+    void ctrlSSavesNothingItShouldNot();
     void droppedPresentationGivesItsSlidesFormulas();
     void refusedFileNamesWhatItSeemsToBe();
     void realLargeDocument();
@@ -688,6 +694,117 @@ void TestTForm1Files::unreadableFormulaKeepsItsPlace()
                                    WrapMode::wmEquation);
     QCOMPARE(form->Memo1->toPlainText(), FromUtf8(*view.result));
     verifyMemo1AllSelectedAndFocused();
+}
+
+void TestTForm1Files::ctrlSSavesWordEquations_data()
+{
+    QTest::addColumn<bool>("oneBroken");
+    QTest::newRow("every object read") << false;
+    QTest::newRow("one object unreadable") << true;
+}
+
+// The document dropped, saved beside itself as the library writes it back:
+// read again, its formulas are Word equations but for the object that could
+// not be read.
+void TestTForm1Files::ctrlSSavesWordEquations()
+{
+    QFETCH(bool, oneBroken);
+    const std::vector<std::string> objects = realObjects();
+    if (objects.size() < 3)
+        QSKIP("the shared fixtures folder is not there");
+    std::string middle = objects[1];
+    if (oneBroken)
+        middle.resize(middle.size() / 2);
+    const QByteArray docx = QByteArray::fromStdString(
+        tamblix::testing::BuildWordDocument({objects[0], middle, objects[2]}, 3));
+    const QString original = writeFile(QStringLiteral("thesis.docx"), docx);
+    QVERIFY(dropFile(form->Memo1, original));
+    QTRY_VERIFY(!form->Reader->Busy());
+
+    QString proposed;
+    form->ChooseSaveFile = [&](const QString& path) {
+        proposed = path;
+        return path;
+    };
+    key(Qt::Key_S, Qt::ControlModifier);
+    const QString saved = folder->filePath(QStringLiteral("thesis (Office Math).docx"));
+    QCOMPARE(proposed, saved);
+    QCOMPARE(readAll(original), docx);
+
+    const auto expected = tamblix::documents::WriteBackOfficeMath(docx.toStdString());
+    QVERIFY(expected.ok());
+    QVERIFY(QFileInfo::exists(saved));
+    const QByteArray written = readAll(saved);
+    QCOMPARE(written, QByteArray::fromStdString(expected.docx));
+    const DocumentFormulas again =
+        tamblix::documents::ConvertDocument(written.toStdString(), WrapMode::wmNone);
+    QCOMPARE(again.kind, ContainerKind::Docx);
+    // Word's own equations read as formulas too, each at its object's place.
+    QCOMPARE(again.formulas.size(), 3U);
+    QStringList kinds;
+    for (const Formula& formula : again.formulas)
+        kinds << QString::fromStdString(formula.ole_class);
+    const QString officeMath =
+        QString::fromStdString(std::string(tamblix::documents::kOfficeMathClass));
+    QCOMPARE(kinds.count(officeMath), oneBroken ? 2 : 3);
+    QCOMPARE(again.formulas[1].ole_class == tamblix::documents::kOfficeMathClass, !oneBroken);
+
+    const std::string file = "thesis (Office Math).docx";
+    const std::string status = oneBroken
+        ? tamblix::form::FillIn(UserTexts().savedUnreadable,
+                                {{"file", file}, {"count", "2"}, {"unreadable", "1"}})
+        : tamblix::form::FillIn(UserTexts().documentSaved, {{"file", file}, {"count", "3"}});
+    QCOMPARE(form->StatusLine->toolTip(), FromUtf8(status));
+}
+
+// Nothing read, another kind of file read, the dialog cancelled, the original
+// chosen, a document the writer refuses: no file written, and the status says why.
+void TestTForm1Files::ctrlSSavesNothingItShouldNot()
+{
+    int asked = 0;
+    QString chosen;
+    form->ChooseSaveFile = [&](const QString&) {
+        ++asked;
+        return chosen;
+    };
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 0);
+    QCOMPARE(form->StatusLine->toolTip(), FromUtf8(tamblix::form::Utf8(UserTexts().nothingToSave)));
+
+    auto fake = fakeConversion();
+    fake->kind = ContainerKind::Pptx;
+    QVERIFY(dropFile(form->Memo1, writeFile(QStringLiteral("slides.pptx"), "PK\x03\x04")));
+    QTRY_VERIFY(!form->Reader->Busy());
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 0);
+    QCOMPARE(form->StatusLine->toolTip(), FromUtf8(tamblix::form::Utf8(UserTexts().nothingToSave)));
+
+    fake->kind = ContainerKind::Docx;
+    const QByteArray bytes("PK\x03\x04 not a whole zip");
+    const QString original = writeFile(QStringLiteral("thesis.docx"), bytes);
+    QVERIFY(dropFile(form->Memo1, original));
+    QTRY_VERIFY(!form->Reader->Busy());
+    const QString readStatus = form->StatusLine->toolTip();
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    QCOMPARE(form->StatusLine->toolTip(), readStatus);
+
+    chosen = original;
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(
+        form->StatusLine->toolTip(),
+        FromUtf8(tamblix::form::FillIn(UserTexts().saveOverOriginal, {{"file", "thesis.docx"}})));
+    QCOMPARE(readAll(original), bytes);
+
+    // The library refuses what is no zip; the window says so and writes nothing.
+    chosen = folder->filePath(QStringLiteral("thesis (Office Math).docx"));
+    key(Qt::Key_S, Qt::ControlModifier);
+    const std::u16string_view failed = UserTexts().saveFailed;
+    const QString prefix = FromUtf8(tamblix::form::FillIn(
+        failed.substr(0, failed.find(u"{reason}")), {{"file", "thesis (Office Math).docx"}}));
+    QVERIFY2(form->StatusLine->toolTip().startsWith(prefix),
+             qPrintable(form->StatusLine->toolTip()));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files).size(), 2);
 }
 
 // A .pptx of real objects: its slides' formulas in reading order, as the

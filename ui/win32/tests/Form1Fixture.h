@@ -92,7 +92,7 @@ inline const tamblix::form::LanguageTexts& ExpectedTexts()
     return *tamblix::form::kLanguages.front();
 }
 
-// Memo1's first text: the instructions, with the lines about files and the
+// Memo1's first text: the instructions, with the lines about files, saving and the
 // clipboard box, one entry a line, joined by CR LF.
 inline std::wstring InstructionsText(const tamblix::form::LanguageTexts& texts)
 {
@@ -101,7 +101,7 @@ inline std::wstring InstructionsText(const tamblix::form::LanguageTexts& texts)
     std::wstring text = Wide(lines.at(0));
     for (std::size_t i = 1; i < lines.size(); ++i)
         text += L"\r\n" + Wide(lines[i]);
-    return text + L"\r\n" + Wide(texts.watchInstruction);
+    return text + L"\r\n" + Wide(texts.saveInstruction) + L"\r\n" + Wide(texts.watchInstruction);
 }
 
 class Form1Test : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "document_builder.h"
 #include "document_formulas.h"
 #include "docx_writer.h"
+#include "office_math.h"
+#include "office_math_docx.h"
 #include "sample_equations.h"
 #include "word_document.h"
 
@@ -506,6 +508,77 @@ TEST_F(Form1FilesTest, CtrlOReadsTheChosenFileFromAnyControl)
     EXPECT_EQ(asked, 4);
     const std::lock_guard lock(fake->mutex);
     EXPECT_EQ(fake->bytes, "PK\x03\x04 chosen");
+}
+
+// Ctrl+S: nothing before a .docx was read; then the document written back
+// beside itself as the library writes it, its formulas Word equations, and
+// never over the document read.
+TEST_F(Form1FilesTest, CtrlSSavesWordEquationsBesideTheDocument)
+{
+    int asked = 0;
+    std::wstring proposed;
+    std::wstring chosen;
+    form->ChooseSaveFile = [&](const std::wstring& path) {
+        ++asked;
+        proposed = path;
+        return chosen;
+    };
+    Press('S', false, true);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Text(form->StatusLine), BoxText(tamblix::form::Utf8(ExpectedTexts().nothingToSave)));
+
+    std::vector<std::string> objects;
+    for (const std::string& mtef : tamblix::bench::TypicalEquations()) {
+        objects.push_back(builders::BuildEquationObject(mtef));
+        if (objects.size() == 3)
+            break;
+    }
+    const std::string docx = tamblix::testing::BuildWordDocument(objects, 3);
+    const std::wstring original = WriteFile(L"thesis.docx", docx);
+    Drop({original});
+    ASSERT_TRUE(ReadEnds());
+
+    // The dialog cancelled: nothing written.
+    const std::wstring readStatus = Text(form->StatusLine);
+    Press('S', false, true);
+    EXPECT_EQ(asked, 1);
+    const std::wstring saved = folder + L"\\thesis (Office Math).docx";
+    EXPECT_EQ(proposed, saved);
+    EXPECT_EQ(Text(form->StatusLine), readStatus);
+    EXPECT_EQ(GetFileAttributesW(saved.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    chosen = original;
+    Press('S', false, true);
+    EXPECT_EQ(Text(form->StatusLine),
+              BoxText(tamblix::form::FillIn(ExpectedTexts().saveOverOriginal,
+                                            {{"file", "thesis.docx"}})));
+
+    chosen = saved;
+    files.push_back(saved);
+    Press('S', false, true);
+    EXPECT_EQ(
+        Text(form->StatusLine),
+        BoxText(tamblix::form::FillIn(ExpectedTexts().documentSaved,
+                                      {{"file", "thesis (Office Math).docx"}, {"count", "3"}})));
+    const auto read = [](const std::wstring& path) {
+        std::string bytes;
+        if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+            char piece[4096];
+            for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, file)) > 0;)
+                bytes.append(piece, got);
+            std::fclose(file);
+        }
+        return bytes;
+    };
+    EXPECT_EQ(read(original), docx);
+    const std::string written = read(saved);
+    const auto expected = tamblix::documents::WriteBackOfficeMath(docx);
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(written, expected.docx);
+    const DocumentFormulas again = tamblix::documents::ConvertDocument(written, WrapMode::wmNone);
+    ASSERT_EQ(again.formulas.size(), 3U);
+    for (const Formula& formula : again.formulas)
+        EXPECT_EQ(formula.ole_class, tamblix::documents::kOfficeMathClass);
 }
 
 // A .docx of 5,000 MathType equations, about 100 MB with its picture, read
