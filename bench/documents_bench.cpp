@@ -7,8 +7,8 @@
 #include "documents.h"
 #include "docx_writer.h"
 #include "mtef.h"
-#include "office_math_docx.h"
 #include "office_math_cases.h"
+#include "office_math_docx.h"
 #include "sample_equations.h"
 
 #include <benchmark/benchmark.h>
