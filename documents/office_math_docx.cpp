@@ -34,6 +34,20 @@ bool IsW(const XmlName& name, std::string_view local)
     return name.Is(kW, local);
 }
 
+// A presentation or a workbook names its own main part the same way; only a
+// Word document's is ours to rewrite.
+bool IsWordDocument(std::string_view xml)
+{
+    XmlScanner scanner(xml);
+    for (;;) {
+        const XmlToken& token = scanner.Next();
+        if (token.kind == XmlToken::Start)
+            return IsW(token.name, "document");
+        if (token.kind == XmlToken::Finished || token.kind == XmlToken::Failed)
+            return false;
+    }
+}
+
 std::string Lower(std::string_view text)
 {
     std::string out(text);
@@ -250,7 +264,7 @@ public:
 private:
     bool ReadAllRelationships(std::string& error);
     std::vector<std::string> Stories();
-    bool WriteStory(const std::string& story, OfficeMathDocument& result);
+    bool WriteStory(const std::string& story, bool main, OfficeMathDocument& result);
     std::set<std::string, std::less<>> Orphans();
     bool DropContentTypes(const std::set<std::string, std::less<>>& dropped, std::string& error);
 
@@ -566,11 +580,15 @@ std::vector<std::string> Package::Stories()
     return stories;
 }
 
-bool Package::WriteStory(const std::string& story, OfficeMathDocument& result)
+bool Package::WriteStory(const std::string& story, bool main, OfficeMathDocument& result)
 {
     std::string xml;
     if (!Part(story, xml, result.error))
         return false;
+    if (main && !IsWordDocument(xml)) {
+        result.error = "no Word document in the package";
+        return false;
+    }
     const std::string rels_name = RelationshipsPartOf(story);
     StoryWriter writer(*this, story, rels_[rels_name]);
     ZipWriter::Compressed written;
@@ -692,7 +710,7 @@ OfficeMathDocument Package::Write()
         return result;
     }
     for (const std::string& story : stories) {
-        if (!WriteStory(story, result))
+        if (!WriteStory(story, &story == &stories.front(), result))
             return result;
     }
     const std::set<std::string, std::less<>> dropped = Orphans();

@@ -400,6 +400,12 @@ TEST(OfficeMathDocx, WhatIsNoWordDocumentIsRefused)
 {
     EXPECT_FALSE(WriteBackOfficeMath("not a zip").ok());
     EXPECT_FALSE(WriteBackOfficeMath(BuildZip({{"readme.txt", "hello"}})).ok());
+    // A presentation names its main part as a Word document does.
+    const OfficeMathDocument slides =
+        WriteBackOfficeMath(BuildZip({{"_rels/.rels", testing::PresentationRelationships()},
+                                      {"ppt/presentation.xml", testing::Presentation({}), true}}));
+    EXPECT_FALSE(slides.ok());
+    EXPECT_EQ(slides.error, "no Word document in the package");
     std::vector<ZipEntrySpec> broken = Sample();
     broken[2].data = WordPart("document", "<w:body><w:p></w:body>");
     const OfficeMathDocument written = WriteBackOfficeMath(BuildZip(broken));
