@@ -58,7 +58,9 @@ void FuzzOne(std::string_view bytes)
     }
     for (std::size_t k = 0; k < result.formulas.size(); ++k) {
         const Formula& formula = result.formulas[k];
-        Require(formula.error.empty() != formula.latex.empty(),
+        // A blank object is listed empty: neither LaTeX nor an error.
+        Require(formula.empty ? formula.error.empty() && formula.latex.empty()
+                              : formula.error.empty() != formula.latex.empty(),
                 "a formula with both LaTeX and an error, or neither");
         Require(formula.ole_class == found.equations[k].ole_class, "a formula's class changed");
         const std::size_t source = found.equations[k].same_as.value_or(k);
