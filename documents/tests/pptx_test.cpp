@@ -213,7 +213,7 @@ TEST(Pptx, RealObjectsOnSlides)
         const std::string id = "rId" + std::to_string(k + 1);
         const std::string name = "ppt/embeddings/oleObject" + std::to_string(k + 1) + ".bin";
         // One under the other, written bottom first.
-        shapes = SlideObject(id, 0, static_cast<long>(k) * 100000) + shapes;
+        shapes.insert(0, SlideObject(id, 0, static_cast<long>(k) * 100000));
         links.emplace_back(id, "oleObject /" + name);
         parts.emplace_back(name, bytes.str(), true);
         const Found one = FindEquations(bytes.str());

@@ -118,7 +118,7 @@ struct ReadGate {
     std::size_t at = static_cast<std::size_t>(-1);
     std::atomic<bool> open{false};
 
-    bool pass(const Progress& progress, std::size_t done, std::size_t total)
+    bool pass(const Progress& progress, std::size_t done, std::size_t total) const
     {
         if (done == at) {
             while (!open) {
