@@ -1,57 +1,12 @@
 // Templates (fences, roots, fractions, big operators, ...) as the translator
 // writes them: each slot in braces, with the spaces it puts around them.
 #include "latex_parts.h"
+#include "template_selectors.h"
 
 #include <array>
 
 namespace tamblix::mtef::latex {
 namespace {
-
-enum Selector : std::uint8_t {
-    tmANGLE = 0,
-    tmPAREN,
-    tmBRACE,
-    tmBRACK,
-    tmBAR,
-    tmDBAR,
-    tmFLOOR,
-    tmCEILING,
-    tmOBRACK,
-    tmINTERVAL,
-    tmROOT,
-    tmFRACT,
-    tmUBAR,
-    tmOBAR,
-    tmARROW,
-    tmINTEG,
-    tmSUM,
-    tmPROD,
-    tmCOPROD,
-    tmUNION,
-    tmINTER,
-    tmINTOP,
-    tmSUMOP,
-    tmLIM,
-    tmHBRACE,
-    tmHBRACK,
-    tmLDIV,
-    tmSUB,
-    tmSUP,
-    tmSUBSUP,
-    tmDIRAC,
-    tmVEC,
-    tmTILDE,
-    tmHAT,
-    tmARC,
-    tmJSTATUS,
-    tmSTRIKE,
-    tmBOX,
-};
-
-// Limits of big operators and of tmLIM.
-constexpr std::uint16_t tvBO_LOWER = 0x10;
-constexpr std::uint16_t tvBO_UPPER = 0x20;
-constexpr std::uint16_t tvBO_SUM = 0x40;
 
 // A template's subobjects: its slots (lines, or a pile or matrix standing as
 // one) and its characters, each in their order.

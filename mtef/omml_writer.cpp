@@ -1,4 +1,5 @@
 #include "omml_writer.h"
+#include "template_selectors.h"
 
 #include "latex_parts.h"
 #include "omml_characters.h"
@@ -24,51 +25,6 @@ constexpr std::string_view kRunFont =
     "<w:rPr><w:rFonts w:ascii=\"Cambria Math\" w:hAnsi=\"Cambria Math\"/></w:rPr>";
 constexpr std::string_view kCtrlPr = "<m:ctrlPr><w:rPr><w:rFonts w:ascii=\"Cambria Math\" "
                                      "w:hAnsi=\"Cambria Math\"/><w:i/></w:rPr></m:ctrlPr>";
-
-enum Selector : std::uint8_t {
-    tmANGLE = 0,
-    tmPAREN,
-    tmBRACE,
-    tmBRACK,
-    tmBAR,
-    tmDBAR,
-    tmFLOOR,
-    tmCEILING,
-    tmOBRACK,
-    tmINTERVAL,
-    tmROOT,
-    tmFRACT,
-    tmUBAR,
-    tmOBAR,
-    tmARROW,
-    tmINTEG,
-    tmSUM,
-    tmPROD,
-    tmCOPROD,
-    tmUNION,
-    tmINTER,
-    tmINTOP,
-    tmSUMOP,
-    tmLIM,
-    tmHBRACE,
-    tmHBRACK,
-    tmLDIV,
-    tmSUB,
-    tmSUP,
-    tmSUBSUP,
-    tmDIRAC,
-    tmVEC,
-    tmTILDE,
-    tmHAT,
-    tmARC,
-    tmJSTATUS,
-    tmSTRIKE,
-    tmBOX,
-};
-
-constexpr std::uint16_t tvBO_LOWER = 0x10;
-constexpr std::uint16_t tvBO_UPPER = 0x20;
-constexpr std::uint16_t tvBO_SUM = 0x40;
 
 std::string Escaped(std::u32string_view text)
 {
