@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -233,28 +234,78 @@ bool IsStory(const std::string& name)
         && name.find('/', 5) == std::string::npos && name != "word/settings.xml";
 }
 
-// Math elements pandoc finds in the document, or -1 without pandoc.
-int PandocMath(const std::string& docx)
+// The TeX of each math element pandoc finds in the document, in its order;
+// nothing without pandoc.
+std::optional<std::vector<std::string>> PandocMath(const std::string& docx)
 {
     if (std::system("pandoc --version > /dev/null 2>&1") != 0)
-        return -1;
+        return std::nullopt;
     const fs::path file = fs::temp_directory_path() / "office_math_docx_test.docx";
     const fs::path json = fs::temp_directory_path() / "office_math_docx_test.json";
     std::ofstream(file, std::ios::binary) << docx;
     const std::string command = "pandoc -t json '" + file.string() + "' > '" + json.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(json);
-    std::stringstream text;
-    text << in.rdbuf();
-    int count = 0;
-    for (std::size_t at = text.str().find("\"t\":\"Math\""); at != std::string::npos;
-         at = text.str().find("\"t\":\"Math\"", at + 1))
-        ++count;
+    std::stringstream stream;
+    stream << in.rdbuf();
+    const std::string text = stream.str();
+    // {"t":"Math","c":[{"t":"InlineMath"},"TeX"]}: the JSON string after the kind.
+    std::vector<std::string> math;
+    constexpr std::string_view kMath = "\"t\":\"Math\"";
+    for (std::size_t at = text.find(kMath); at != std::string::npos;
+         at = text.find(kMath, at + 1)) {
+        std::size_t k = text.find("},\"", at);
+        if (k == std::string::npos)
+            break;
+        std::string tex;
+        for (k += 3; k < text.size() && text[k] != '"'; ++k) {
+            if (text[k] == '\\' && k + 1 < text.size()) {
+                ++k;
+                if (text[k] == 'u') // \uXXXX: a character, never a digit of the formula
+                    k += 4;
+                else
+                    tex += text[k] == 'n' ? '\n' : text[k];
+                continue;
+            }
+            tex += text[k];
+        }
+        math.push_back(tex);
+    }
     if (std::getenv("KEEP") == nullptr) {
         fs::remove(file);
         fs::remove(json);
     }
-    return count;
+    return math;
+}
+
+// The text of an equation's m:t runs (its namespace declared on the part's
+// root, not here).
+std::string MathText(std::string_view omml)
+{
+    XmlScanner scanner(omml);
+    std::string text;
+    bool inside = false;
+    for (;;) {
+        const XmlToken& token = scanner.Next();
+        if (token.kind == XmlToken::Finished || token.kind == XmlToken::Failed)
+            return text;
+        if (token.kind == XmlToken::Start || token.kind == XmlToken::End)
+            inside = token.kind == XmlToken::Start && token.name.local == "t";
+        else if (inside)
+            text += token.text;
+    }
+}
+
+// The digits of a formula: what every notation writes as it is, so pandoc's
+// TeX and ours can be matched one formula to the other.
+std::string Digits(std::string_view latex)
+{
+    std::string digits;
+    for (const char c : latex) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+    }
+    return digits;
 }
 
 // The m:oMath elements of a story outside text boxes, which pandoc does not
@@ -352,13 +403,23 @@ void CheckWrittenBack(const std::string& before, const OfficeMathDocument& writt
             EXPECT_TRUE(targets.contains(name)) << name << " is left without a relationship";
         }
     }
-    const int math = PandocMath(written.docx);
-    if (math >= 0) {
+    const std::optional<std::vector<std::string>> math = PandocMath(written.docx);
+    if (math) {
         std::size_t visible = 0;
         for (const std::string part :
              {"word/document.xml", "word/footnotes.xml", "word/endnotes.xml"})
             visible += new_parts.contains(part) ? MathPandocSees(new_parts.at(part)) : 0;
-        EXPECT_EQ(static_cast<std::size_t>(math), visible);
+        ASSERT_EQ(math->size(), visible);
+        // With every equation in the body, pandoc's are ours, one for one in
+        // the same order.
+        const Found found = FindEquations(written.docx);
+        if (found.equations.size() == visible
+            && visible == MathPandocSees(new_parts.at("word/document.xml"))) {
+            for (std::size_t k = 0; k < visible; ++k) {
+                EXPECT_EQ(Digits((*math)[k]), Digits(MathText(DataOf(found, k).omml)))
+                    << "formula " << k + 1 << ": pandoc read " << (*math)[k];
+            }
+        }
     }
 }
 
