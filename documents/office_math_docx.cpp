@@ -43,7 +43,10 @@ public:
     }
     std::unique_ptr<RewrittenPart> Rewrite(std::string_view name) override
     {
-        return std::make_unique<Deflated>(changed_[std::string(name)]);
+        // Under the entry's own name, however the relationship spells it.
+        const ZipArchive::Entry* entry = zip_.Find(name);
+        return std::make_unique<Deflated>(
+            changed_[std::string(entry != nullptr ? entry->name : name)]);
     }
 
 private:
