@@ -292,6 +292,10 @@ std::u16string TextsBlock(const tamblix::form::LanguageTexts& texts)
     const std::string megabytes = form::GroupedNumber(kMaxMegabytes);
     add(u"fileTooLarge", Utf16(form::FillIn(texts.fileTooLarge, {{"megabytes", megabytes}})));
     add(u"maxBytes", Utf16(std::to_string(kMaxMegabytes << 20)));
+    add(u"save", texts.saveCaption);
+    add(u"officeMathSuffix", form::kOfficeMathSuffix);
+    add(u"saveFailed", texts.saveFailed);
+    add(u"nothingToSave", texts.nothingToSave);
     return block;
 }
 

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The page as a user meets it, in headless Chromium through chromedriver,
 once in an English browser and once in each Chinese script's: clicks, typing,
-pasting, each wrapping, Enter, files opened and dropped; results checked
-against the native library through its helpers, texts against the shared
-texts through theirs.
+pasting, each wrapping, Enter, files opened and dropped, a .docx saved with
+Word's own equations; results checked against the native library through its
+helpers and the command-line filter, texts against the shared texts through
+theirs. FIXTURES, the shared folder of real equation objects and documents,
+adds a real document to the saved ones when it is there.
 
-    page_test.py PAGE NATIVE_HELPER NATIVE_TEXTS NATIVE_FILES [unittest options]
+    page_test.py PAGE NATIVE_HELPER NATIVE_TEXTS NATIVE_FILES CONVERT [FIXTURES] [unittest options]
 """
 import base64
 import json
@@ -23,7 +25,11 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 import chromium
 
-PAGE, HELPER, TEXTS_HELPER, FILES_HELPER = (pathlib.Path(arg).resolve() for arg in sys.argv[1:5])
+PAGE, HELPER, TEXTS_HELPER, FILES_HELPER, CONVERT = (pathlib.Path(arg).resolve() for arg in sys.argv[1:6])
+OPTIONS = sys.argv[6:]
+FIXTURES = None
+if OPTIONS and not OPTIONS[0].startswith("-"):
+    FIXTURES = pathlib.Path(OPTIONS.pop(0))
 EQUATION, DOUBLE_DOLLAR, DOLLAR, NONE = range(4)
 RADIOS = {EQUATION: "rbEq", DOUBLE_DOLLAR: "rbSS", DOLLAR: "rbS", NONE: "rbNone"}
 
@@ -57,6 +63,13 @@ def native_texts(languages):
     texts = json.loads(out)
     texts["instructions"] = "\n".join(texts["instructions"])
     return texts
+
+
+def formulas_of(docx):
+    """The formulas the command-line filter reads in a document, in order."""
+    out = subprocess.run([str(CONVERT), "--format=jsonl", str(docx)], capture_output=True).stdout
+    return [{key: value for key, value in json.loads(line).items() if key != "file"}
+            for line in out.decode("utf-8").splitlines()]
 
 
 def native_files(folder, mode, languages):
@@ -440,6 +453,65 @@ class PageChecks:
         self.element("button1").click()
         self.assertEqual(self.pictures(), [])
 
+    def saved(self, name, how):
+        """Saves the document read last the way given; waits for the download
+        and returns its path."""
+        target = self.downloads / name.replace(".docx", " (Office Math).docx")
+        target.unlink(missing_ok=True)
+        self.js("document.getElementById('status').textContent = '';")
+        if how == "click":
+            self.element("buttonSave").click()
+        elif how == "enter":
+            self.element("buttonSave").send_keys(Keys.ENTER)
+        else:
+            self.element("edit1").send_keys(Keys.CONTROL, "s")
+        WebDriverWait(self.driver, 30).until(lambda d: target.exists() and self.status() != "")
+        return target
+
+    def test_a_word_document_saved_with_its_formulas_as_word_equations(self):
+        self.downloads = self.files / "downloads"
+        self.downloads.mkdir(exist_ok=True)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": str(self.downloads)})
+        save = self.element("buttonSave")
+        self.assertFalse(save.is_displayed(), "nothing read yet")
+        self.element("edit1").send_keys(Keys.CONTROL, "s")
+        self.assertEqual(self.status(), self.texts["nothingToSave"])
+        documents = [(self.files / "paper.docx", "click"), (self.files / "crc.docx", "enter")]
+        real = FIXTURES / "documents/sysu-calculus-formulas.docx" if FIXTURES else None
+        if real and real.exists():
+            shutil.copy(real, self.files / real.name)
+            documents.append((self.files / real.name, "ctrl+s"))
+        else:
+            print("page_test: no shared fixtures, the real document is not saved", file=sys.stderr)
+        for docx, how in documents:
+            with self.subTest(docx.name, how=how):
+                self.give_file(docx.name, "input")
+                self.assertTrue(save.is_displayed())
+                self.assertEqual(save.text, self.texts["save"])
+                page = self.saved(docx.name, how)
+                # What the windows write, read back by the filter: the same
+                # formulas, as Word's own equations where the object was read.
+                native = self.downloads / ("native " + docx.name)
+                written = subprocess.run([str(CONVERT), f"--office-math={native}", str(docx)],
+                                         capture_output=True)
+                self.assertIn(written.returncode, (0, 3))
+                formulas = formulas_of(page)
+                self.assertEqual(formulas, formulas_of(native))
+                # Each object read became a Word equation, each other stayed.
+                before = formulas_of(docx)
+                self.assertEqual([f["class"] == "OfficeMath" for f in formulas],
+                                 [f["class"] == "OfficeMath" or "error" not in f for f in before])
+                replaced = sum(f["class"] == "OfficeMath" for f in formulas)
+                self.assertGreater(replaced, 0)
+                left = sum(f["class"] != "OfficeMath" for f in formulas)
+                status = self.texts["savedUnreadable" if left else "documentSaved"]
+                self.assertEqual(self.status(), status.replace("{file}", page.name)
+                                 .replace("{count}", str(replaced)).replace("{unreadable}", str(left)))
+        # Any other file takes the button away.
+        self.give_file("formula.bin", "memo1")
+        self.assertFalse(save.is_displayed())
+
     def test_a_file_through_the_open_button_or_ctrl_o(self):
         self.js("window.__opened = 0;"
                 "document.getElementById('fileInput').click = () => { ++window.__opened; };")
@@ -458,6 +530,10 @@ class PageChecks:
         self.assertFalse(prevented)
 
     def test_texts_fit_their_controls_on_every_screen(self):
+        # With the save button shown, the longest caption, beside the status
+        # line; the instructions back in the result box.
+        self.give_file("paper.docx", "input")
+        self.js("document.getElementById('memo1').value = arguments[0];", self.texts["instructions"])
         for scale in (1, 1.5):
             for name, width, height in (("window's design size", 710, 338),
                                         ("200% zoom of a 1280 x 800 screen", 640, 400),
@@ -543,4 +619,4 @@ class TraditionalChinesePageTest(PageChecks, unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + OPTIONS, verbosity=2)

@@ -151,6 +151,10 @@ Texts Expected(const tamblix::form::LanguageTexts& language)
         {u"fileUnreadable", std::u16string(language.fileUnreadable)},
         {u"fileTooLarge", WithMegabytes(language.fileTooLarge, u"256")},
         {u"maxBytes", u"268435456"},
+        {u"save", std::u16string(language.saveCaption)},
+        {u"officeMathSuffix", std::u16string(form::kOfficeMathSuffix)},
+        {u"saveFailed", std::u16string(language.saveFailed)},
+        {u"nothingToSave", std::u16string(language.nothingToSave)},
     };
 }
 
