@@ -106,6 +106,7 @@ const width = document.documentElement.clientWidth;
 const out = [];
 if (document.documentElement.scrollWidth > width) out.push('page wider than the screen');
 for (const e of document.querySelectorAll('textarea, button, #panel2 label')) {
+  if (e.hidden) continue; // shown only after a .docx
   const r = e.getBoundingClientRect();
   const name = e.id || e.textContent;
   if (r.left < 0 || r.right > width || r.width === 0) out.push(name + ': off the screen');
@@ -530,20 +531,21 @@ class PageChecks:
         self.assertFalse(prevented)
 
     def test_texts_fit_their_controls_on_every_screen(self):
-        # With the save button shown, the longest caption, beside the status
-        # line; the instructions back in the result box.
-        self.give_file("paper.docx", "input")
-        self.js("document.getElementById('memo1').value = arguments[0];", self.texts["instructions"])
-        for scale in (1, 1.5):
-            for name, width, height in (("window's design size", 710, 338),
-                                        ("200% zoom of a 1280 x 800 screen", 640, 400),
-                                        ("phone", 360, 640)):
-                with self.subTest(name, scale=scale):
-                    self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                        "width": width, "height": height, "deviceScaleFactor": scale,
-                        "mobile": False})
-                    self.assertEqual(self.js(FIT_CHECK, width == 710), [])
-        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        # As the page starts; then after a .docx, with its pictures and the
+        # save button, the longest caption, beside the status line.
+        for document in (None, "paper.docx"):
+            if document:
+                self.give_file(document, "input")
+            for scale in (1, 1.5):
+                for name, width, height in (("window's design size", 710, 338),
+                                            ("200% zoom of a 1280 x 800 screen", 640, 400),
+                                            ("phone", 360, 640)):
+                    with self.subTest(name, scale=scale, document=document):
+                        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                            "width": width, "height": height, "deviceScaleFactor": scale,
+                            "mobile": False})
+                        self.assertEqual(self.js(FIT_CHECK, width == 710 and not document), [])
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     def test_a_browser_without_webassembly_is_told_why(self):
         self.expect_console_errors = True
