@@ -144,23 +144,28 @@ public:
     std::unique_ptr<tamblix::documents::RewrittenPart> Rewrite(std::string_view name) override
     {
         const std::string* entry = Find(name);
-        Written().emplace_back(entry != nullptr ? *entry : std::string(name), std::string());
-        return std::make_unique<Kept>(Written().back().second);
+        return std::make_unique<Kept>(entry != nullptr ? *entry : std::string(name));
     }
 
 private:
+    // Into Written() once whole.
     class Kept final : public tamblix::documents::RewrittenPart {
     public:
-        explicit Kept(std::string& out) : out_(out) {}
+        explicit Kept(std::string name) : name_(std::move(name)) {}
         bool Add(std::string_view bytes) override
         {
-            out_.append(bytes);
+            bytes_.append(bytes);
             return true;
         }
-        bool Finish() override { return true; }
+        bool Finish() override
+        {
+            Written().emplace_back(std::move(name_), std::move(bytes_));
+            return true;
+        }
 
     private:
-        std::string& out_;
+        std::string name_;
+        std::string bytes_;
     };
 
     const std::string* Find(std::string_view name) const
