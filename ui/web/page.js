@@ -24,6 +24,7 @@
   const statusLine = document.getElementById("status");
   const buttonSave = document.getElementById("buttonSave");
 
+  // A stream's bytes in one array; more than limit of them is an error.
   async function readAll(stream, limit) {
     const reader = stream.getReader();
     const chunks = [];
@@ -47,7 +48,7 @@
     return out;
   }
 
-  // Raw deflate, as in a zip; at most limit bytes come out.
+  // Raw deflate, as in a zip; at most limit bytes come out of an inflate.
   const inflateRaw = (data, limit) =>
     readAll(new Blob([data]).stream().pipeThrough(new DecompressionStream("deflate-raw")), limit);
   const deflateRaw = (data) =>
