@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -497,6 +498,14 @@ class PageChecks:
                 written = subprocess.run([str(CONVERT), f"--office-math={native}", str(docx)],
                                          capture_output=True)
                 self.assertIn(written.returncode, (0, 3))
+                # Zipped as the windows zip: the same entries in the same
+                # order, dated and flagged alike, each with the same bytes.
+                with zipfile.ZipFile(page) as ours, zipfile.ZipFile(native) as theirs:
+                    self.assertEqual([(i.filename, i.date_time, i.flag_bits, i.CRC, i.file_size)
+                                      for i in ours.infolist()],
+                                     [(i.filename, i.date_time, i.flag_bits, i.CRC, i.file_size)
+                                      for i in theirs.infolist()])
+                    self.assertEqual(ours.testzip(), theirs.testzip())
                 formulas = formulas_of(page)
                 self.assertEqual(formulas, formulas_of(native))
                 # Each object read became a Word equation, each other stayed.
