@@ -14,9 +14,11 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
   /usr/lib/llvm-14/include/wasm32-wasi/c++/v1 /usr/include/wasm32-wasi)
 # Smallest code: the page embeds the module and must stay small (200 KB). A
 # cache entry, as CMake's own Release flags would come after an _INIT's.
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "Smallest code for the web page")
+# Link-time optimisation drops and merges across the libraries what no
+# export needs twice: about a tenth of the module.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG -flto" CACHE STRING "Smallest code for the web page")
 # A reactor: no main, the page calls the exported functions.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -mexec-model=reactor")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -mexec-model=reactor -flto")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

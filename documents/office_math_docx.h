@@ -1,17 +1,13 @@
 // A Word 2007+ document written back with Word's own equations (Office Math)
-// in place of its MathType and Equation Editor objects:
+// in place of its MathType and Equation Editor objects (office_math_rewrite.h
+// says how), as a zip again:
 //
 //   const OfficeMathDocument written = WriteBackOfficeMath(docx_bytes);
 //   if (!written.ok()) fail(written.error);
 //   save(written.docx); for (auto& why : written.unreadable) warn(why);
 //
-// Each object (as ReadDocx finds it, also inside a v:group of several) is
-// replaced at its place: an m:oMathPara when it stands alone in its paragraph,
-// an m:oMath in its run's place otherwise. Nothing else changes: other zip
-// entries are copied as they are stored, the rest of each changed part byte
-// for byte; the embeddings, preview pictures, relationships and content types
-// only the replaced objects used are removed. Bytes in and out, no I/O; time
-// and memory linear in the document.
+// Entries not rewritten are copied as they are stored. Bytes in and out, no
+// I/O; time and memory linear in the document.
 #pragma once
 
 #include <cstddef>

@@ -6,7 +6,8 @@
 // pasting stay with the user, as in the window. A file dropped on the page or
 // opened is read here in the browser and nowhere else; a .docx's or .pptx's zip is
 // unpacked by the browser's own inflate (DecompressionStream), as the module
-// has none.
+// has none, and a .docx written back is zipped again by its deflate
+// (CompressionStream).
 (async () => {
   const moduleBase64 = "@MODULE@";
 
@@ -21,10 +22,10 @@
   const buttonOpen = document.getElementById("buttonOpen");
   const fileInput = document.getElementById("fileInput");
   const statusLine = document.getElementById("status");
+  const buttonSave = document.getElementById("buttonSave");
 
-  // Raw deflate, as in a zip; at most limit bytes come out.
-  async function inflateRaw(data, limit) {
-    const stream = new Blob([data]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
+  // A stream's bytes in one array; more than limit of them is an error.
+  async function readAll(stream, limit) {
     const reader = stream.getReader();
     const chunks = [];
     let length = 0;
@@ -46,6 +47,12 @@
     }
     return out;
   }
+
+  // Raw deflate, as in a zip; at most limit bytes come out of an inflate.
+  const inflateRaw = (data, limit) =>
+    readAll(new Blob([data]).stream().pipeThrough(new DecompressionStream("deflate-raw")), limit);
+  const deflateRaw = (data) =>
+    readAll(new Blob([data]).stream().pipeThrough(new CompressionStream("deflate-raw")), 2 ** 31);
 
   const binary = atob(moduleBase64);
   const packed = new Uint8Array(binary.length);
@@ -107,6 +114,7 @@
   document.getElementById("memo1-name").textContent = texts.resultName;
   document.getElementById("memo1-description").textContent = texts.resultDescription;
   buttonOpen.textContent = texts.open;
+  buttonSave.textContent = texts.save;
   statusLine.setAttribute("aria-label", texts.statusName);
   edit1.value = texts.sample;
   memo1.value = texts.instructions;
@@ -158,9 +166,9 @@
   const fillIn = (pattern, fields) =>
     pattern.replace(/\{(\w+)\}/g, (whole, name) => (name in fields ? oneLine(fields[name]) : whole));
 
-  // A zip's entries from its central directory; what a word processor's
-  // package needs: no zip64, no encryption, one disk.
-  function zipEntries(zip) {
+  // A zip's central directory, every record in its order; what a word
+  // processor's package needs: no zip64, no encryption, one disk.
+  function zipDirectory(zip) {
     const view = new DataView(zip.buffer, zip.byteOffset, zip.byteLength);
     let end = -1;
     for (let at = zip.length - 22; at >= 0 && at >= zip.length - 22 - 0xffff; --at) {
@@ -176,7 +184,7 @@
       throw new Error("the zip archive's central directory lies outside the file");
     }
     const names = new TextDecoder();
-    const entries = new Map();
+    const records = [];
     for (let i = 0; i < count; ++i) {
       if (at + 46 > end || view.getUint32(at, true) !== 0x02014b50) {
         throw new Error(`the zip archive's directory entry ${i + 1} is damaged`);
@@ -184,20 +192,26 @@
       const nameLength = view.getUint16(at + 28, true);
       const next = at + 46 + nameLength + view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
       if (next > end) throw new Error(`the zip archive's directory entry ${i + 1} is damaged`);
-      const name = names.decode(zip.subarray(at + 46, at + 46 + nameLength));
-      if (!entries.has(name)) {
-        entries.set(name, {
-          name,
-          flags: view.getUint16(at + 8, true),
-          method: view.getUint16(at + 10, true),
-          crc: view.getUint32(at + 16, true),
-          packedSize: view.getUint32(at + 20, true),
-          size: view.getUint32(at + 24, true),
-          offset: view.getUint32(at + 42, true),
-        });
-      }
+      const rawName = zip.subarray(at + 46, at + 46 + nameLength);
+      records.push({
+        name: names.decode(rawName),
+        rawName,
+        flags: view.getUint16(at + 8, true),
+        method: view.getUint16(at + 10, true),
+        crc: view.getUint32(at + 16, true),
+        packedSize: view.getUint32(at + 20, true),
+        size: view.getUint32(at + 24, true),
+        offset: view.getUint32(at + 42, true),
+      });
       at = next;
     }
+    return records;
+  }
+
+  // The entries by name: the first of two of one name is the one read.
+  function zipEntries(records) {
+    const entries = new Map();
+    for (const record of records) if (!entries.has(record.name)) entries.set(record.name, record);
     return entries;
   }
 
@@ -241,10 +255,10 @@
 
   const utf8 = new TextEncoder();
 
-  // A .docx or .pptx: the module asks for the parts it needs, round by round, and
-  // the page unpacks just those (never the pictures).
-  async function readPackage(zip, name, mode, current) {
-    const entries = zipEntries(zip);
+  // A .docx or .pptx handed to the module, which asks for the parts it
+  // needs, round by round, and the page unpacks just those (never the
+  // pictures); call is the module's answer, null if a newer read came.
+  async function handPackage(zip, entries, call, current) {
     const budget = { left: Math.min(2 ** 30, Math.max(64 << 20, 200 * zip.length)) };
     wasm.tamblix_package_clear();
     for (const entryName of entries.keys()) {
@@ -265,13 +279,99 @@
         writeUnits(partName);
         wasm.tamblix_package_part(kind);
       }
-      writeUnits(name);
-      const statusLength = wasm.tamblix_read_package(mode) >>> 0;
+      const statusLength = call() >>> 0;
       if (statusLength !== 0xffffffff) return statusLength;
       wanted = readUnits(wasm.tamblix_result(), wasm.tamblix_result_length()).split("\n");
       wanted = wanted.filter((n) => entries.has(n));
     }
     throw new Error("the package's parts refer to one another too deeply");
+  }
+
+  function readPackage(zip, name, mode, current) {
+    return handPackage(zip, zipEntries(zipDirectory(zip)), () => {
+      writeUnits(name);
+      return wasm.tamblix_read_package(mode);
+    }, current);
+  }
+
+  // The zip again as the windows write it: every record in its order, fresh
+  // headers with the old ones' flags (sizes before the data) and dates, the
+  // stored bytes of each entry not rewritten copied as they are, the
+  // rewritten deflated here, those dropped left out.
+  async function zipAgain(zip, records, rewritten, dropped) {
+    const view = new DataView(zip.buffer, zip.byteOffset, zip.byteLength);
+    const pieces = [];
+    const central = [];
+    let offset = 0;
+    const header = (size) => {
+      const bytes = new Uint8Array(size);
+      return [bytes, new DataView(bytes.buffer)];
+    };
+    for (const record of records) {
+      if (dropped.has(record.name)) continue;
+      const at = record.offset;
+      if (at + 30 > zip.length || view.getUint32(at, true) !== 0x04034b50) {
+        throw new Error(`${record.name}: no local header where the directory says`);
+      }
+      const start = at + 30 + view.getUint16(at + 26, true) + view.getUint16(at + 28, true);
+      if (start + record.packedSize > zip.length) {
+        throw new Error(`${record.name}: its data runs past the end of the file`);
+      }
+      const fields = {
+        flags: view.getUint16(at + 6, true) & ~8,
+        method: record.method,
+        time: view.getUint16(at + 10, true),
+        date: view.getUint16(at + 12, true),
+        crc: record.crc,
+        size: record.size,
+      };
+      let data = zip.subarray(start, start + record.packedSize);
+      const bytes = rewritten.get(record.name);
+      if (bytes) {
+        data = await deflateRaw(bytes);
+        Object.assign(fields, { method: 8, crc: crc32(bytes), size: bytes.length });
+      }
+      const nameLength = record.rawName.length;
+      const [local, l] = header(30 + nameLength);
+      const [entry, c] = header(46 + nameLength);
+      l.setUint32(0, 0x04034b50, true);
+      c.setUint32(0, 0x02014b50, true);
+      c.setUint16(4, 20, true);
+      // From "version needed" on, the local header's fields are the directory's.
+      for (const [fieldsAt, v] of [[4, l], [6, c]]) {
+        v.setUint16(fieldsAt, 20, true);
+        v.setUint16(fieldsAt + 2, fields.flags, true);
+        v.setUint16(fieldsAt + 4, fields.method, true);
+        v.setUint16(fieldsAt + 6, fields.time, true);
+        v.setUint16(fieldsAt + 8, fields.date, true);
+        v.setUint32(fieldsAt + 10, fields.crc, true);
+        v.setUint32(fieldsAt + 14, data.length, true);
+        v.setUint32(fieldsAt + 18, fields.size, true);
+        v.setUint16(fieldsAt + 22, nameLength, true);
+      }
+      c.setUint32(42, offset, true);
+      local.set(record.rawName, 30);
+      entry.set(record.rawName, 46);
+      pieces.push(local, data);
+      central.push(entry);
+      offset += local.length + data.length;
+    }
+    const size = central.reduce((sum, entry) => sum + entry.length, 0);
+    const [end, e] = header(22);
+    e.setUint32(0, 0x06054b50, true);
+    e.setUint16(8, central.length, true);
+    e.setUint16(10, central.length, true);
+    e.setUint32(12, size, true);
+    e.setUint32(16, offset, true);
+    return new Blob([...pieces, ...central, end],
+                    { type: "application/vnd.openxmlformats-officedocument.wordprocessingml.document" });
+  }
+
+  // The .docx read last, while it can be written back.
+  let savable = null;
+  function keepSavable(file) {
+    savable = file;
+    buttonSave.hidden = !file;
   }
 
   // The latest file wins: one read still going when the next arrives is
@@ -282,14 +382,16 @@
     const serial = ++reading;
     const current = () => serial === reading;
     const name = file.name;
+    keepSavable(null);
     if (file.size > Number(texts.maxBytes)) {
       showStatus(fillIn(texts.fileTooLarge, { file: name }));
       return;
     }
     showStatus(fillIn(texts.readingFile, { file: name }));
     let statusLength;
+    let data;
     try {
-      const data = new Uint8Array(await file.arrayBuffer());
+      data = new Uint8Array(await file.arrayBuffer());
       // Let the status line show before the module takes the thread.
       await new Promise((resolve) => setTimeout(resolve, 0));
       if (!current()) return;
@@ -312,12 +414,60 @@
       return;
     }
     const read = readUnits(wasm.tamblix_result(), wasm.tamblix_result_length());
+    if (wasm.tamblix_savable()) keepSavable({ name, data });
     showStatus(read.slice(0, statusLength));
     if (read.length > statusLength) {
       showResult(read.slice(statusLength + 1));
       showPictures();
     }
   }
+
+  // The .docx read last, with Word's own equations in place of its MathType
+  // objects, downloaded as "NAME (Office Math).docx".
+  async function saveOfficeMath() {
+    if (!savable) {
+      showStatus(texts.nothingToSave);
+      return;
+    }
+    const { name, data } = savable;
+    const target = name.replace(/\.[^.]*$/, "") + texts.officeMathSuffix + ".docx";
+    const serial = ++reading;
+    const current = () => serial === reading;
+    buttonSave.disabled = true;
+    try {
+      const records = zipDirectory(data);
+      const statusLength = await handPackage(data, zipEntries(records), () => {
+        writeUnits(target);
+        return wasm.tamblix_write_package();
+      }, current);
+      if (statusLength === null) return;
+      const answer = readUnits(wasm.tamblix_result(), wasm.tamblix_result_length());
+      if (answer.length > statusLength) {
+        const [changed, dropped] = answer.slice(statusLength + 1).split("\0")
+          .map((block) => block.split("\n").slice(0, -1));
+        const rewritten = new Map(changed.map((part, i) => {
+          const length = wasm.tamblix_written_part(i) >>> 0; // first: it may grow the memory
+          return [part, new Uint8Array(wasm.memory.buffer, wasm.tamblix_bytes(), length).slice()];
+        }));
+        wasm.tamblix_package_clear();
+        const blob = await zipAgain(data, records, rewritten, new Set(dropped));
+        if (!current()) return;
+        const link = document.createElement("a");
+        link.href = URL.createObjectURL(blob);
+        link.download = target;
+        link.click();
+        // Once the download has taken the bytes.
+        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+      }
+      showStatus(answer.slice(0, statusLength));
+    } catch (error) {
+      if (current()) showStatus(fillIn(texts.saveFailed, { file: target, reason: error.message }));
+    } finally {
+      if (current()) wasm.tamblix_package_clear();
+      buttonSave.disabled = false;
+    }
+  }
+  buttonSave.addEventListener("click", saveOfficeMath);
 
   const holdsFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes("Files");
   // A file goes anywhere on the page; dragged text still goes into the boxes.
@@ -337,10 +487,14 @@
     fileInput.value = ""; // the same file again is a change too
   });
   document.addEventListener("keydown", (event) => {
-    if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey
-        && event.key.toLowerCase() === "o") {
+    if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) return;
+    if (event.key.toLowerCase() === "o") {
       event.preventDefault();
       fileInput.click();
+    } else if (event.key.toLowerCase() === "s") {
+      // As in the window: the document read, not the page, is what is saved.
+      event.preventDefault();
+      saveOfficeMath();
     }
   });
 

@@ -5,11 +5,13 @@
 #include "Languages.h"
 #include "conversion.h"
 #include "document_formulas.h"
+#include "office_math_rewrite.h"
 #include "word_package.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,6 +69,121 @@ std::map<std::string, HandedPart, std::less<>>& Package()
     static std::map<std::string, HandedPart, std::less<>> package;
     return package;
 }
+
+// Whether the file read last can be written back with Office Math.
+bool& Savable()
+{
+    static bool savable = false;
+    return savable;
+}
+
+// The entries tamblix_write_package rewrote, in the order it names them.
+std::vector<std::pair<std::string, std::string>>& Written()
+{
+    static std::vector<std::pair<std::string, std::string>> written;
+    return written;
+}
+
+// A part as the package's readers and writer ask for it; what is listed but
+// not unpacked yet is noted in wanted.
+tamblix::documents::PackagePart HandedPartNamed(std::string_view name,
+                                                std::vector<std::string_view>& wanted)
+{
+    tamblix::documents::PackagePart part;
+    const auto handed = Package().find(name);
+    if (handed == Package().end())
+        return part;
+    part.present = true;
+    if (handed->second.unpacked) {
+        part.bytes = handed->second.bytes;
+    } else if (handed->second.failed) {
+        part.error = handed->second.bytes;
+    } else {
+        wanted.push_back(handed->first);
+        part.error = "not unpacked yet";
+    }
+    return part;
+}
+
+std::string Folded(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return out;
+}
+
+// The handed parts for the Office Math writer, which names them as
+// relationships do: perhaps with a leading slash, in another case.
+class HandedParts final : public tamblix::documents::PackageParts {
+public:
+    std::vector<std::string_view> wanted;
+
+    std::vector<std::string_view> Names() const override
+    {
+        std::vector<std::string_view> names;
+        names.reserve(Package().size());
+        for (const auto& [name, part] : Package())
+            names.emplace_back(name);
+        return names;
+    }
+    bool Has(std::string_view name) const override { return Find(name) != nullptr; }
+    bool Read(std::string_view name, std::string& out, std::string& error) override
+    {
+        const std::string* entry = Find(name);
+        tamblix::documents::PackagePart part =
+            HandedPartNamed(entry != nullptr ? *entry : name, wanted);
+        if (!part.present)
+            error = std::string(name) + ": missing from the package";
+        else if (!part.error.empty())
+            error = std::move(part.error);
+        else
+            out = std::move(part.bytes);
+        return part.present && error.empty();
+    }
+    std::unique_ptr<tamblix::documents::RewrittenPart> Rewrite(std::string_view name) override
+    {
+        const std::string* entry = Find(name);
+        return std::make_unique<Kept>(entry != nullptr ? *entry : std::string(name));
+    }
+
+private:
+    // Into Written() once whole.
+    class Kept final : public tamblix::documents::RewrittenPart {
+    public:
+        explicit Kept(std::string name) : name_(std::move(name)) {}
+        bool Add(std::string_view bytes) override
+        {
+            bytes_.append(bytes);
+            return true;
+        }
+        bool Finish() override
+        {
+            Written().emplace_back(std::move(name_), std::move(bytes_));
+            return true;
+        }
+
+    private:
+        std::string name_;
+        std::string bytes_;
+    };
+
+    const std::string* Find(std::string_view name) const
+    {
+        if (name.starts_with('/'))
+            name.remove_prefix(1);
+        if (const auto exact = Package().find(name); exact != Package().end())
+            return &exact->first;
+        if (folded_.empty()) {
+            for (const auto& [entry, part] : Package())
+                folded_.emplace(Folded(entry), &entry); // the first of a name wins
+        }
+        const auto folded = folded_.find(Folded(name));
+        return folded != folded_.end() ? folded->second : nullptr;
+    }
+
+    mutable std::map<std::string, const std::string*, std::less<>> folded_;
+};
 
 // UTF-16 of UTF-8; a byte that starts no well-formed sequence becomes U+FFFD.
 std::u16string Utf16(std::string_view text)
@@ -180,6 +297,10 @@ std::u16string TextsBlock(const tamblix::form::LanguageTexts& texts)
     const std::string megabytes = form::GroupedNumber(kMaxMegabytes);
     add(u"fileTooLarge", Utf16(form::FillIn(texts.fileTooLarge, {{"megabytes", megabytes}})));
     add(u"maxBytes", Utf16(std::to_string(kMaxMegabytes << 20)));
+    add(u"save", texts.saveCaption);
+    add(u"officeMathSuffix", form::kOfficeMathSuffix);
+    add(u"saveFailed", texts.saveFailed);
+    add(u"nothingToSave", texts.nothingToSave);
     return block;
 }
 
@@ -196,6 +317,17 @@ tamblix::WrapMode ModeOf(std::uint32_t mode)
     default:
         return WrapMode::wmNone;
     }
+}
+
+// The names of the parts wanted, once each, into the result.
+std::uint32_t AskFor(std::vector<std::string_view>& wanted)
+{
+    Result().clear();
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    for (const std::string_view name : wanted)
+        Result().append(Utf16(name)).append(1, u'\n');
+    return kTamblixPartsWanted;
 }
 
 } // namespace
@@ -241,6 +373,7 @@ std::uint8_t* tamblix_reserve_bytes(std::uint32_t bytes)
 
 std::uint32_t tamblix_read_file(std::uint32_t mode)
 {
+    Savable() = false;
     tamblix::documents::DocumentFormulas formulas = tamblix::documents::ConvertDocument(
         Bytes(), ModeOf(mode), {}, tamblix::documents::Notation::Both);
     std::string().swap(Bytes()); // a large file's copy is not kept
@@ -258,6 +391,7 @@ std::uint32_t tamblix_pictures()
 void tamblix_package_clear()
 {
     Package().clear();
+    Written().clear();
     Bytes().clear();
     Bytes().shrink_to_fit();
 }
@@ -272,38 +406,69 @@ void tamblix_package_part(std::uint32_t kind)
 
 std::uint32_t tamblix_read_package(std::uint32_t mode)
 {
-    using tamblix::documents::PackagePart;
     std::vector<std::string_view> wanted;
-    tamblix::documents::Found found =
-        tamblix::documents::ReadOfficePackage([&wanted](std::string_view name) {
-            PackagePart part;
-            const auto handed = Package().find(name);
-            if (handed == Package().end())
-                return part;
-            part.present = true;
-            if (handed->second.unpacked) {
-                part.bytes = handed->second.bytes;
-            } else if (handed->second.failed) {
-                part.error = handed->second.bytes;
-            } else {
-                wanted.push_back(handed->first);
-                part.error = "not unpacked yet";
-            }
-            return part;
-        });
-    if (!wanted.empty()) {
-        Result().clear();
-        std::sort(wanted.begin(), wanted.end());
-        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-        for (const std::string_view name : wanted)
-            Result().append(Utf16(name)).append(1, u'\n');
-        return kTamblixPartsWanted;
-    }
+    tamblix::documents::Found found = tamblix::documents::ReadOfficePackage(
+        [&wanted](std::string_view name) { return HandedPartNamed(name, wanted); });
+    if (!wanted.empty())
+        return AskFor(wanted);
     tamblix::documents::DocumentFormulas formulas = tamblix::documents::ConvertFound(
         std::move(found), ModeOf(mode), {}, tamblix::documents::Notation::Both);
     // The page hands over only a zip's parts.
     if (formulas.kind == tamblix::documents::ContainerKind::NotRecognised)
         formulas.seems = tamblix::documents::UnreadKind::OtherZip;
+    Savable() = formulas.kind == tamblix::documents::ContainerKind::Docx && formulas.error.empty();
     return ShowDocument(std::move(formulas));
+}
+
+std::uint32_t tamblix_savable()
+{
+    return Savable() ? 1 : 0;
+}
+
+std::uint32_t tamblix_write_package()
+{
+    namespace form = tamblix::form;
+    const std::string name = form::Utf8(Input());
+    Written().clear();
+    HandedParts parts;
+    tamblix::documents::OfficeMathRewrite written = tamblix::documents::RewriteOfficeMath(parts);
+    if (!parts.wanted.empty()) {
+        Written().clear();
+        return AskFor(parts.wanted);
+    }
+    const form::LanguageTexts& texts = *UserTexts();
+    if (!written.ok()) {
+        Written().clear();
+        Result() =
+            Utf16(form::FillIn(texts.saveFailed, {{"file", name}, {"reason", written.error}}));
+        return tamblix_result_length();
+    }
+    const std::string count = form::GroupedNumber(written.replaced);
+    Result() =
+        Utf16(written.unreadable.empty()
+                  ? form::FillIn(texts.documentSaved, {{"file", name}, {"count", count}})
+                  : form::FillIn(texts.savedUnreadable,
+                                 {{"file", name},
+                                  {"count", count},
+                                  {"unreadable", form::GroupedNumber(written.unreadable.size())}}));
+    const auto status = static_cast<std::uint32_t>(Result().size());
+    Result().append(1, u'\0');
+    for (const auto& [entry, bytes] : Written())
+        Result().append(Utf16(entry)).append(1, u'\n');
+    Result().append(1, u'\0');
+    for (const std::string& entry : written.dropped)
+        Result().append(Utf16(entry)).append(1, u'\n');
+    return status;
+}
+
+std::uint32_t tamblix_written_part(std::uint32_t index)
+{
+    Bytes() = index < Written().size() ? Written()[index].second : std::string();
+    return static_cast<std::uint32_t>(Bytes().size());
+}
+
+const std::uint8_t* tamblix_bytes()
+{
+    return reinterpret_cast<const std::uint8_t*>(Bytes().data());
 }
 }

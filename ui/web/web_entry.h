@@ -73,4 +73,23 @@ TAMBLIX_EXPORT("tamblix_package_part") void tamblix_package_part(std::uint32_t k
 // otherwise answers as tamblix_read_file.
 inline constexpr std::uint32_t kTamblixPartsWanted = 0xFFFFFFFF;
 TAMBLIX_EXPORT("tamblix_read_package") std::uint32_t tamblix_read_package(std::uint32_t mode);
+
+// Whether the file read last was a Word 2007+ document read without error,
+// which tamblix_write_package can write back: 1 or 0.
+TAMBLIX_EXPORT("tamblix_savable") std::uint32_t tamblix_savable();
+
+// The package handed over as for tamblix_read_package, written back with
+// Word's own equations in place of its MathType objects; the name it is
+// saved under in the input buffer. When it needs parts listed but not
+// unpacked, returns kTamblixPartsWanted with their names in the result, each
+// ended by LF. Otherwise returns the length of the status line, which starts
+// the result; when written, U+0000 follows, then the names of the entries
+// rewritten, each ended by LF, then U+0000 and those of the entries to leave
+// out, each ended by LF. Every other entry stays as it is stored.
+TAMBLIX_EXPORT("tamblix_write_package") std::uint32_t tamblix_write_package();
+
+// The index-th entry rewritten by tamblix_write_package, in the byte buffer
+// at tamblix_bytes(); returns its length.
+TAMBLIX_EXPORT("tamblix_written_part") std::uint32_t tamblix_written_part(std::uint32_t index);
+TAMBLIX_EXPORT("tamblix_bytes") const std::uint8_t* tamblix_bytes();
 }

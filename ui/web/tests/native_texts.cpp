@@ -60,6 +60,12 @@ int main(int argc, char** argv)
         {"statusName", texts.statusName},
         {"readingFile", texts.readingFile},
         {"fileUnreadable", texts.fileUnreadable},
+        {"save", texts.saveCaption},
+        {"officeMathSuffix", form::kOfficeMathSuffix},
+        {"saveFailed", texts.saveFailed},
+        {"nothingToSave", texts.nothingToSave},
+        {"documentSaved", texts.documentSaved},
+        {"savedUnreadable", texts.savedUnreadable},
     };
     std::string out = "{";
     for (const auto& [name, text] : entries)

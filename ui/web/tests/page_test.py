@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The page as a user meets it, in headless Chromium through chromedriver,
 once in an English browser and once in each Chinese script's: clicks, typing,
-pasting, each wrapping, Enter, files opened and dropped; results checked
-against the native library through its helpers, texts against the shared
-texts through theirs.
+pasting, each wrapping, Enter, files opened and dropped, a .docx saved with
+Word's own equations; results checked against the native library through its
+helpers and the command-line filter, texts against the shared texts through
+theirs. FIXTURES, the shared folder of real equation objects and documents,
+adds a real document to the saved ones when it is there.
 
-    page_test.py PAGE NATIVE_HELPER NATIVE_TEXTS NATIVE_FILES [unittest options]
+    page_test.py PAGE NATIVE_HELPER NATIVE_TEXTS NATIVE_FILES CONVERT [FIXTURES] [unittest options]
 """
 import base64
 import json
@@ -16,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -23,7 +26,11 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 import chromium
 
-PAGE, HELPER, TEXTS_HELPER, FILES_HELPER = (pathlib.Path(arg).resolve() for arg in sys.argv[1:5])
+PAGE, HELPER, TEXTS_HELPER, FILES_HELPER, CONVERT = (pathlib.Path(arg).resolve() for arg in sys.argv[1:6])
+OPTIONS = sys.argv[6:]
+FIXTURES = None
+if OPTIONS and not OPTIONS[0].startswith("-"):
+    FIXTURES = pathlib.Path(OPTIONS.pop(0))
 EQUATION, DOUBLE_DOLLAR, DOLLAR, NONE = range(4)
 RADIOS = {EQUATION: "rbEq", DOUBLE_DOLLAR: "rbSS", DOLLAR: "rbS", NONE: "rbNone"}
 
@@ -57,6 +64,13 @@ def native_texts(languages):
     texts = json.loads(out)
     texts["instructions"] = "\n".join(texts["instructions"])
     return texts
+
+
+def formulas_of(docx):
+    """The formulas the command-line filter reads in a document, in order."""
+    out = subprocess.run([str(CONVERT), "--format=jsonl", str(docx)], capture_output=True).stdout
+    return [{key: value for key, value in json.loads(line).items() if key != "file"}
+            for line in out.decode("utf-8").splitlines()]
 
 
 def native_files(folder, mode, languages):
@@ -93,6 +107,7 @@ const width = document.documentElement.clientWidth;
 const out = [];
 if (document.documentElement.scrollWidth > width) out.push('page wider than the screen');
 for (const e of document.querySelectorAll('textarea, button, #panel2 label')) {
+  if (e.hidden) continue; // shown only after a .docx
   const r = e.getBoundingClientRect();
   const name = e.id || e.textContent;
   if (r.left < 0 || r.right > width || r.width === 0) out.push(name + ': off the screen');
@@ -440,6 +455,73 @@ class PageChecks:
         self.element("button1").click()
         self.assertEqual(self.pictures(), [])
 
+    def saved(self, name, how):
+        """Saves the document read last the way given; waits for the download
+        and returns its path."""
+        target = self.downloads / name.replace(".docx", " (Office Math).docx")
+        target.unlink(missing_ok=True)
+        self.js("document.getElementById('status').textContent = '';")
+        if how == "click":
+            self.element("buttonSave").click()
+        elif how == "enter":
+            self.element("buttonSave").send_keys(Keys.ENTER)
+        else:
+            self.element("edit1").send_keys(Keys.CONTROL, "s")
+        WebDriverWait(self.driver, 30).until(lambda d: target.exists() and self.status() != "")
+        return target
+
+    def test_a_word_document_saved_with_its_formulas_as_word_equations(self):
+        self.downloads = self.files / "downloads"
+        self.downloads.mkdir(exist_ok=True)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": str(self.downloads)})
+        save = self.element("buttonSave")
+        self.assertFalse(save.is_displayed(), "nothing read yet")
+        self.element("edit1").send_keys(Keys.CONTROL, "s")
+        self.assertEqual(self.status(), self.texts["nothingToSave"])
+        documents = [(self.files / "paper.docx", "click"), (self.files / "crc.docx", "enter")]
+        real = FIXTURES / "documents/sysu-calculus-formulas.docx" if FIXTURES else None
+        if real and real.exists():
+            shutil.copy(real, self.files / real.name)
+            documents.append((self.files / real.name, "ctrl+s"))
+        else:
+            print("page_test: no shared fixtures, the real document is not saved", file=sys.stderr)
+        for docx, how in documents:
+            with self.subTest(docx.name, how=how):
+                self.give_file(docx.name, "input")
+                self.assertTrue(save.is_displayed())
+                self.assertEqual(save.text, self.texts["save"])
+                page = self.saved(docx.name, how)
+                # What the windows write, read back by the filter: the same
+                # formulas, as Word's own equations where the object was read.
+                native = self.downloads / ("native " + docx.name)
+                written = subprocess.run([str(CONVERT), f"--office-math={native}", str(docx)],
+                                         capture_output=True)
+                self.assertIn(written.returncode, (0, 3))
+                # Zipped as the windows zip: the same entries in the same
+                # order, dated and flagged alike, each with the same bytes.
+                with zipfile.ZipFile(page) as ours, zipfile.ZipFile(native) as theirs:
+                    self.assertEqual([(i.filename, i.date_time, i.flag_bits, i.CRC, i.file_size)
+                                      for i in ours.infolist()],
+                                     [(i.filename, i.date_time, i.flag_bits, i.CRC, i.file_size)
+                                      for i in theirs.infolist()])
+                    self.assertEqual(ours.testzip(), theirs.testzip())
+                formulas = formulas_of(page)
+                self.assertEqual(formulas, formulas_of(native))
+                # Each object read became a Word equation, each other stayed.
+                before = formulas_of(docx)
+                self.assertEqual([f["class"] == "OfficeMath" for f in formulas],
+                                 [f["class"] == "OfficeMath" or "error" not in f for f in before])
+                replaced = sum(f["class"] == "OfficeMath" for f in formulas)
+                self.assertGreater(replaced, 0)
+                left = sum(f["class"] != "OfficeMath" for f in formulas)
+                status = self.texts["savedUnreadable" if left else "documentSaved"]
+                self.assertEqual(self.status(), status.replace("{file}", page.name)
+                                 .replace("{count}", str(replaced)).replace("{unreadable}", str(left)))
+        # Any other file takes the button away.
+        self.give_file("formula.bin", "memo1")
+        self.assertFalse(save.is_displayed())
+
     def test_a_file_through_the_open_button_or_ctrl_o(self):
         self.js("window.__opened = 0;"
                 "document.getElementById('fileInput').click = () => { ++window.__opened; };")
@@ -458,16 +540,21 @@ class PageChecks:
         self.assertFalse(prevented)
 
     def test_texts_fit_their_controls_on_every_screen(self):
-        for scale in (1, 1.5):
-            for name, width, height in (("window's design size", 710, 338),
-                                        ("200% zoom of a 1280 x 800 screen", 640, 400),
-                                        ("phone", 360, 640)):
-                with self.subTest(name, scale=scale):
-                    self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                        "width": width, "height": height, "deviceScaleFactor": scale,
-                        "mobile": False})
-                    self.assertEqual(self.js(FIT_CHECK, width == 710), [])
-        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        # As the page starts; then after a .docx, with its pictures and the
+        # save button, the longest caption, beside the status line.
+        for document in (None, "paper.docx"):
+            if document:
+                self.give_file(document, "input")
+            for scale in (1, 1.5):
+                for name, width, height in (("window's design size", 710, 338),
+                                            ("200% zoom of a 1280 x 800 screen", 640, 400),
+                                            ("phone", 360, 640)):
+                    with self.subTest(name, scale=scale, document=document):
+                        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                            "width": width, "height": height, "deviceScaleFactor": scale,
+                            "mobile": False})
+                        self.assertEqual(self.js(FIT_CHECK, width == 710 and not document), [])
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     def test_a_browser_without_webassembly_is_told_why(self):
         self.expect_console_errors = True
@@ -543,4 +630,4 @@ class TraditionalChinesePageTest(PageChecks, unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + OPTIONS, verbosity=2)

@@ -3,8 +3,10 @@
 #include "Languages.h"
 #include "conversion.h"
 #include "document_formulas.h"
+#include "office_math_docx.h"
 #include "sample_files.h"
 #include "web_entry.h"
+#include "zip_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -148,6 +151,10 @@ Texts Expected(const tamblix::form::LanguageTexts& language)
         {u"fileUnreadable", std::u16string(language.fileUnreadable)},
         {u"fileTooLarge", WithMegabytes(language.fileTooLarge, u"256")},
         {u"maxBytes", u"268435456"},
+        {u"save", std::u16string(language.saveCaption)},
+        {u"officeMathSuffix", std::u16string(form::kOfficeMathSuffix)},
+        {u"saveFailed", std::u16string(language.saveFailed)},
+        {u"nothingToSave", std::u16string(language.nothingToSave)},
     };
 }
 
@@ -281,10 +288,10 @@ std::vector<std::string> WantedNames()
 }
 
 // What the page does with a .docx: every entry listed, the XML parts
-// unpacked, then the parts the module asks for, until it answers. Parts in
+// unpacked, then the parts the module asks for, until call answers. Parts in
 // failing are handed over as unpackable; asked records every part asked for.
-Shown ReadPackage(std::string_view name, const Entries& entries, std::uint32_t mode,
-                  const std::set<std::string>& failing = {}, std::set<std::string>* asked = nullptr)
+std::uint32_t HandOverPackage(const Entries& entries, const std::function<std::uint32_t()>& call,
+                              const std::set<std::string>& failing, std::set<std::string>* asked)
 {
     tamblix_package_clear();
     std::vector<std::string> wanted;
@@ -297,16 +304,27 @@ Shown ReadPackage(std::string_view name, const Entries& entries, std::uint32_t m
     for (int round = 0; round < 16; ++round) {
         for (const std::string& part : wanted)
             HandOver(part, entries, failing);
-        SetName(name);
-        const std::uint32_t answer = tamblix_read_package(mode);
+        const std::uint32_t answer = call();
         if (answer != kTamblixPartsWanted)
-            return Split(answer);
+            return answer;
         wanted = WantedNames();
         if (asked != nullptr)
             asked->insert(wanted.begin(), wanted.end());
     }
     ADD_FAILURE() << "the module never answered";
-    return {};
+    return 0;
+}
+
+Shown ReadPackage(std::string_view name, const Entries& entries, std::uint32_t mode,
+                  const std::set<std::string>& failing = {}, std::set<std::string>* asked = nullptr)
+{
+    return Split(HandOverPackage(
+        entries,
+        [&] {
+            SetName(name);
+            return tamblix_read_package(mode);
+        },
+        failing, asked));
 }
 
 // Every file the page may be given, in each wrapping, shows what the windows
@@ -435,6 +453,134 @@ TEST(Files, PackagesThatAreNoWordDocument)
         ReadPackage("paper.docx", tamblix::web::testing::DocxEntries(), 0, {"word/document.xml"});
     EXPECT_FALSE(unpackable.result);
     EXPECT_NE(unpackable.status.find("method 99"), std::string::npos) << unpackable.status;
+}
+
+// What the page zips again: the status line, the entries rewritten with
+// their bytes, the entries left out.
+struct WrittenBack {
+    std::string status;
+    std::map<std::string, std::string> rewritten;
+    std::set<std::string> dropped;
+};
+
+WrittenBack WritePackage(std::string_view name, const Entries& entries,
+                         const std::set<std::string>& failing = {},
+                         std::set<std::string>* asked = nullptr)
+{
+    const std::uint32_t status = HandOverPackage(
+        entries,
+        [&] {
+            SetName(name);
+            return tamblix_write_package();
+        },
+        failing, asked);
+    const std::u16string all(tamblix_result(), tamblix_result_length());
+    WrittenBack written{tamblix::form::Utf8(all.substr(0, status)), {}, {}};
+    if (all.size() == status)
+        return written;
+    const std::size_t dropped = all.find(u'\0', status + 1);
+    EXPECT_NE(dropped, std::u16string::npos);
+    const auto names_in = [&all](std::size_t from, std::size_t to) {
+        std::vector<std::string> names;
+        for (std::size_t at = from; at < to;) {
+            const std::size_t end = all.find(u'\n', at);
+            EXPECT_LT(end, to) << "a name not ended by LF";
+            names.push_back(tamblix::form::Utf8(all.substr(at, end - at)));
+            at = std::min(end, to) + 1;
+        }
+        return names;
+    };
+    const std::vector<std::string> names = names_in(status + 1, dropped);
+    for (const std::string& entry : names_in(dropped + 1, all.size()))
+        written.dropped.insert(entry);
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+        const std::uint32_t length = tamblix_written_part(i);
+        written.rewritten[names[i]] =
+            std::string(reinterpret_cast<const char*>(tamblix_bytes()), length);
+    }
+    return written;
+}
+
+// The page writes a document back as the windows do: each entry the module
+// rewrites is what the windows' zip holds, each it leaves out is gone there,
+// the others are copied.
+TEST(Files, AWordDocumentWrittenBackPartByPartIsWhatItsZipWritesBack)
+{
+    using tamblix::documents::ZipArchive;
+    const auto entries = tamblix::web::testing::DocxEntries();
+    const std::string zip = tamblix::documents::testing::BuildZip(entries);
+    const tamblix::documents::OfficeMathDocument native =
+        tamblix::documents::WriteBackOfficeMath(zip);
+    ASSERT_TRUE(native.ok()) << native.error;
+    ZipArchive expected(native.docx);
+
+    std::set<std::string> asked;
+    const WrittenBack written = WritePackage("paper (Office Math).docx", entries, {}, &asked);
+    EXPECT_EQ(written.status,
+              tamblix::form::FillIn(tamblix::form::kEnglish.savedUnreadable,
+                                    {{"file", "paper (Office Math).docx"},
+                                     {"count", std::to_string(native.replaced)},
+                                     {"unreadable", std::to_string(native.unreadable.size())}}));
+    EXPECT_EQ(native.replaced, 4U);
+    EXPECT_TRUE(written.rewritten.contains("word/document.xml"));
+    EXPECT_TRUE(written.dropped.contains("word/embeddings/oleObject1.bin"));
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        const ZipArchive::Entry* there = expected.Find(entry.name);
+        EXPECT_EQ(there == nullptr, written.dropped.contains(entry.name));
+        std::string bytes;
+        std::string error;
+        if (there == nullptr || !expected.Extract(*there, bytes, error))
+            continue;
+        const auto rewritten = written.rewritten.find(entry.name);
+        EXPECT_EQ(bytes, rewritten != written.rewritten.end() ? rewritten->second : entry.data);
+    }
+    // The objects are unpacked for it, never the picture.
+    EXPECT_EQ(
+        asked,
+        (std::set<std::string>{"word/embeddings/oleObject1.bin", "word/embeddings/oleObject2.bin",
+                               "word/embeddings/oleObject3.bin", "word/embeddings/oleObject4.bin",
+                               "word/embeddings/oleObject5.bin"}));
+}
+
+TEST(Files, OnlyAWordDocumentReadWholeIsSavable)
+{
+    for (const auto& [name, bytes] : tamblix::web::testing::SampleFiles()) {
+        if (!name.ends_with(".docx") && !name.ends_with(".pptx"))
+            ReadFile(name, bytes, 0);
+        EXPECT_EQ(tamblix_savable(), 0U) << name;
+    }
+    ReadPackage("paper.docx", tamblix::web::testing::DocxEntries(), 0);
+    EXPECT_EQ(tamblix_savable(), 1U);
+    ReadPackage("slides.pptx", tamblix::web::testing::PptxEntries(), 0);
+    EXPECT_EQ(tamblix_savable(), 0U);
+    ReadPackage("paper.docx", tamblix::web::testing::DocxEntries(), 0);
+    ReadPackage("paper.docx", tamblix::web::testing::DocxEntries(), 0, {"word/document.xml"});
+    EXPECT_EQ(tamblix_savable(), 0U);
+}
+
+TEST(Files, AWriteBackThatFailsSaysWhyAsTheWindowsDo)
+{
+    // An object the page could not unpack stays as it was; a main part it
+    // could not unpack saves nothing.
+    const WrittenBack one_left = WritePackage("a.docx", tamblix::web::testing::DocxEntries(),
+                                              {"word/embeddings/oleObject2.bin"});
+    EXPECT_EQ(one_left.status,
+              tamblix::form::FillIn(tamblix::form::kEnglish.savedUnreadable,
+                                    {{"file", "a.docx"}, {"count", "3"}, {"unreadable", "2"}}));
+    const WrittenBack none =
+        WritePackage("b.docx", tamblix::web::testing::DocxEntries(), {"word/document.xml"});
+    EXPECT_EQ(none.status,
+              tamblix::form::FillIn(tamblix::form::kEnglish.saveFailed,
+                                    {{"file", "b.docx"}, {"reason", "it is packed by method 99"}}));
+    EXPECT_TRUE(none.rewritten.empty());
+    TextsFor(u"zh-CN");
+    const WrittenBack chinese = WritePackage("c.docx", tamblix::web::testing::PptxEntries());
+    EXPECT_EQ(
+        chinese.status,
+        tamblix::form::FillIn(tamblix::form::kSimplifiedChinese.saveFailed,
+                              {{"file", "c.docx"}, {"reason", "no Word document in the package"}}));
+    TextsFor(u"en");
 }
 
 TEST(Files, AreSpokenOfInTheLanguageTheTextsPicked)
