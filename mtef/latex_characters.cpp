@@ -765,7 +765,9 @@ MathChar MathCharacter(char32_t code, std::uint16_t typeface)
     if (const Entry* symbol = Find(kSortedSymbols, code))
         return {Terminated(symbol->latex), Spacing::Ordinary};
     std::string text;
-    if (MathAlphanumeric(code, text) || AccentedLatin(code, text))
+    // Each table covers one range: an ordinary letter is looked up in neither.
+    if ((code >= 0xF000 && MathAlphanumeric(code, text))
+        || (code >= 0xC0 && code <= 0xFF && AccentedLatin(code, text)))
         return {text, Spacing::Ordinary};
     if (code < 0x20 || code == 0x7F)
         return {"", Spacing::Ordinary}; // control codes show nothing

@@ -18,6 +18,8 @@ struct Slots {
 Slots Split(const Template& tmpl)
 {
     Slots slots;
+    slots.chars.reserve(tmpl.slots.size());
+    slots.lines.reserve(tmpl.slots.size());
     for (const Node& node : tmpl.slots) {
         if (const Char* c = std::get_if<Char>(&node.value))
             slots.chars.push_back(c);

@@ -387,6 +387,9 @@ public:
         bracket_group_ = 0;
     }
 
+    // Room for a line's pieces, one an item at most.
+    void Reserve(std::size_t items) { items_.reserve(items); }
+
     std::string Text(std::string text) const
     {
         for (const Piece& piece : items_) {
@@ -511,6 +514,7 @@ std::string Writer::WriteLine(const Line& line, bool alignAtRelation)
     Pieces pieces;
     bool aligned = !alignAtRelation;
     const std::vector<Node>& items = line.items;
+    pieces.Reserve(items.size() + (aligned ? 0 : 1));
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Node& node = items[i];
         const Template* tmpl = std::get_if<Template>(&node.value);
