@@ -392,6 +392,10 @@ public:
 
     std::string Text(std::string text) const
     {
+        std::size_t size = text.size();
+        for (const Piece& piece : items_)
+            size += piece.open + piece.text.size();
+        text.reserve(size);
         for (const Piece& piece : items_) {
             text.append(piece.open, '{');
             text += piece.text;
