@@ -261,8 +261,8 @@ private:
     {
         if (count_ % kPerWord == 0)
             bits_.push_back(0);
-        bits_.back() |= (std::uint64_t{blank} | std::uint64_t{crLf} << 1)
-            << (count_ % kPerWord * 2);
+        const std::uint64_t bits = (blank ? 1U : 0U) | (crLf ? 2U : 0U);
+        bits_.back() |= bits << (count_ % kPerWord * 2);
         ++count_;
     }
 
