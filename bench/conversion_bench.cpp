@@ -104,7 +104,7 @@ BENCHMARK(BM_Pathological<char16_t, Shape::DeepNesting>) TAMBLIX_SIZES;
 // byte order mark.
 std::string FilterText(std::string_view kind)
 {
-    const std::string plain = RealisticText(64 * kMiB);
+    std::string plain = RealisticText(64 * kMiB);
     if (kind == "plain")
         return plain;
     if (kind == "utf16") {

@@ -348,33 +348,29 @@ bool LastLineHasComment(const Char* from, const Char* to)
     return false;
 }
 
-// Removes what the rules remove from the text in [body, body + size), in
-// place, the input's lines told by lines; returns the body's new end. Every
-// pass writes at or behind where it reads.
+// Writes the text [text, text + size), markers already removed, to body
+// without its surplus braces and delimiters, and drops the lines that emptied,
+// the input's lines told by lines; returns the body's new end. body may be
+// text itself: every pass writes at or behind where it reads, and a block's
+// mask is taken before anything in it is overwritten.
 template <class Char, class Lines>
-Char* ConvertBody(Char* body, std::size_t size, Lines& lines)
+Char* ConvertBody(const Char* text, std::size_t size, Char* body, Lines& lines)
 {
-    if (MayHoldMarker(std::basic_string_view<Char>(body, size)))
-        size = RemoveMarkers(body, size);
-
     detail::DropMask dropped;
-    detail::FindSurplusBraces(std::basic_string_view<Char>(body, size), dropped);
+    detail::FindSurplusBraces(std::basic_string_view<Char>(text, size), dropped);
 
     // Surplus braces are left out while the delimiters are removed. Only
-    // backslashes and dropped braces need a look. A block's mask is taken
-    // before anything in it is overwritten.
+    // backslashes and dropped braces need a look.
     DelimiterFilter<Char> filter(body);
-    const Char* const units = body;
     detail::Walk(
         size,
         [&](std::size_t block) {
-            return dropped.block(block)
-                | detail::MaskAt(units, size, block, Char('\\'), Char('\\'));
+            return dropped.block(block) | detail::MaskAt(text, size, block, Char('\\'), Char('\\'));
         },
-        [&](std::size_t from, std::size_t to) { filter.putPlain(units + from, units + to); },
+        [&](std::size_t from, std::size_t to) { filter.putPlain(text + from, text + to); },
         [&](std::size_t i) {
-            if (units[i] == Char('\\')) // otherwise a dropped brace
-                filter.put(units[i]);
+            if (text[i] == Char('\\')) // otherwise a dropped brace
+                filter.put(text[i]);
         });
     return DropEmptiedLines(lines, body, filter.finish());
 }
@@ -444,18 +440,27 @@ void Wrap(std::basic_string<Char>& buffer, std::size_t from, std::size_t to, Wra
     buffer.resize(size);
 }
 
-// The caller keeps the input: it is copied once, behind the wrapper's opening
-// part, into a buffer that already has room for the rest of the wrapper.
+// The caller keeps the input: it is written once, behind the wrapper's
+// opening part, into a buffer that already has room for the rest of the
+// wrapper; a text with markers is copied there first and converted in place.
 template <class Char>
 std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> input, WrapMode mode)
 {
-    const std::size_t offset = WrapperOf<Char>(mode).before.size();
+    const std::basic_string_view<Char> before = WrapperOf<Char>(mode).before;
     std::basic_string<Char> result;
     result.reserve(input.size() + kConversionGrowth);
-    result.append(WrapperOf<Char>(mode).before).append(input);
+    result.append(before);
     ScannedLines<Char> lines(input);
-    Char* const end = ConvertBody(result.data() + offset, input.size(), lines);
-    Wrap(result, offset, static_cast<std::size_t>(end - result.data()), mode);
+    Char* end = nullptr;
+    if (MayHoldMarker(input)) {
+        result.append(input);
+        Char* const body = result.data() + before.size();
+        end = ConvertBody(body, RemoveMarkers(body, input.size()), body, lines);
+    } else {
+        result.resize(before.size() + input.size());
+        end = ConvertBody(input.data(), input.size(), result.data() + before.size(), lines);
+    }
+    Wrap(result, before.size(), static_cast<std::size_t>(end - result.data()), mode);
     return result;
 }
 
@@ -467,8 +472,11 @@ std::basic_string<Char> ConvertOwnedImpl(std::basic_string<Char>&& text, WrapMod
     std::size_t length = 0;
     {
         RecordedLines<Char> lines(result);
-        length = static_cast<std::size_t>(ConvertBody(result.data(), result.size(), lines)
-                                          - result.data());
+        Char* const body = result.data();
+        std::size_t size = result.size();
+        if (MayHoldMarker(std::basic_string_view<Char>(body, size)))
+            size = RemoveMarkers(body, size);
+        length = static_cast<std::size_t>(ConvertBody(body, size, body, lines) - body);
     }
     Wrap(result, 0, length, mode);
     return result;
