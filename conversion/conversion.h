@@ -45,8 +45,8 @@ inline constexpr std::size_t kConversionGrowth = 36;
 // a caller that has no further use for the text: it is never held twice. The
 // buffer is reallocated only when the wrapper needs more room than the
 // removals left and than its capacity holds beyond its size (kConversionGrowth
-// units are always enough). Besides the text, it holds an eighth of its length
-// for braces and a quarter of its number of lines.
+// units are always enough). Besides the text, it holds at most an eighth of
+// its length for braces and two bits a line.
 std::u16string ConvertFormula(std::u16string&& text, WrapMode mode);
 std::string ConvertFormula(std::string&& text, WrapMode mode);
 
