@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamblix::bench {
@@ -97,7 +99,49 @@ BENCHMARK(BM_Pathological<char16_t, Shape::Delimiters>) TAMBLIX_SIZES;
 BENCHMARK(BM_Pathological<char, Shape::DeepNesting>) TAMBLIX_SIZES;
 BENCHMARK(BM_Pathological<char16_t, Shape::DeepNesting>) TAMBLIX_SIZES;
 
+// 64 MiB of realistic text for timing the filter as a whole: plain, with a
+// "\user1" marker at the start of every line, or plain in UTF-16 with its
+// byte order mark.
+std::string FilterText(std::string_view kind)
+{
+    std::string plain = RealisticText(64 * kMiB);
+    if (kind == "plain")
+        return plain;
+    if (kind == "utf16") {
+        std::string bytes = "\xFF\xFE";
+        for (const char c : plain)
+            bytes.append({c, '\0'});
+        return bytes;
+    }
+    std::string marked = "\\user1";
+    for (const char c : plain) {
+        if (marked.size() == 64 * kMiB)
+            break;
+        marked += c;
+        if (c == '\n')
+            marked += "\\user1";
+    }
+    return marked;
+}
+
 } // namespace
 } // namespace tamblix::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // "--write-text plain|markers|utf16 PATH": see FilterText.
+    if (argc == 4 && std::string_view(argv[1]) == "--write-text") {
+        const std::string text = tamblix::bench::FilterText(argv[2]);
+        std::FILE* file = std::fopen(argv[3], "wb");
+        const bool written = file != nullptr
+            && std::fwrite(text.data(), 1, text.size(), file) == text.size()
+            && std::fclose(file) == 0;
+        return written ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

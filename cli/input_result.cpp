@@ -62,12 +62,12 @@ std::string JsonFormula(const std::optional<std::string>& file, std::size_t numb
     return line;
 }
 
-InputResult TextResult(const std::optional<std::string>& file, std::string_view bytes,
-                       WrapMode mode, Format format)
+InputResult TextResult(const std::optional<std::string>& file, std::string&& text, WrapMode mode,
+                       Format format)
 {
     Formula whole;
     whole.display = true;
-    whole.latex = ConvertFormula(bytes, mode);
+    whole.latex = ConvertFormula(std::move(text), mode);
     InputResult result;
     if (format == Format::Text)
         result.pieces.push_back(std::move(whole.latex));
@@ -76,8 +76,10 @@ InputResult TextResult(const std::optional<std::string>& file, std::string_view 
     return result;
 }
 
-// UTF-16 text with its byte order mark as UTF-8, the mark dropped.
-std::string Utf16ToUtf8(std::string_view bytes)
+// Calls take(code) for each code point of UTF-16 text with its byte order
+// mark, the mark left out; a lone surrogate is passed on as it is.
+template <class Take>
+void ForEachUtf16CodePoint(std::string_view bytes, Take&& take)
 {
     const bool big_endian = bytes[0] == '\xFE';
     const auto unit = [&](std::size_t at) {
@@ -85,7 +87,6 @@ std::string Utf16ToUtf8(std::string_view bytes)
         const auto b = static_cast<unsigned char>(bytes[at + 1]);
         return static_cast<char32_t>(big_endian ? (a << 8) | b : (b << 8) | a);
     };
-    std::string out;
     for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
         char32_t code = unit(at);
         if (code >= 0xD800 && code <= 0xDBFF && at + 3 < bytes.size()) {
@@ -95,24 +96,60 @@ std::string Utf16ToUtf8(std::string_view bytes)
                 at += 2;
             }
         }
-        AppendUtf8(out, code);
+        take(code);
     }
+}
+
+// UTF-16 text with its byte order mark as UTF-8, the mark dropped. Measured
+// first, so that the result is one allocation with room for the conversion.
+std::string Utf16ToUtf8(std::string_view bytes)
+{
+    std::size_t size = 0;
+    ForEachUtf16CodePoint(bytes, [&size](char32_t code) {
+        const bool surrogate = code >= 0xD800 && code <= 0xDFFF; // AppendUtf8 writes U+FFFD
+        size += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 || surrogate ? 3 : 4;
+    });
+    std::string out;
+    out.reserve(size + kConversionGrowth);
+    ForEachUtf16CodePoint(bytes, [&out](char32_t code) { AppendUtf8(out, code); });
     return out;
 }
 
+// The input's bytes, and the string that holds them when the caller handed it
+// over: text is then converted in that string, or the string let go before
+// its conversion to UTF-8 is.
+struct InputBytes {
+    std::string_view view;
+    std::string* owned = nullptr;
+
+    std::string take() const
+    {
+        if (owned != nullptr)
+            return std::move(*owned);
+        std::string copy;
+        copy.reserve(view.size() + kConversionGrowth);
+        copy.append(view);
+        return copy;
+    }
+
+    void release() const
+    {
+        if (owned != nullptr)
+            std::string().swap(*owned);
+    }
+};
+
 // An input that is no document or equation: text, converted whole (or
 // refused when MathML is asked for), or refused as what it seems to be.
-InputResult NoDocument(const std::optional<std::string>& file, std::string_view bytes,
-                       WrapMode mode, Format format, documents::UnreadKind seems, Target to);
+InputResult NoDocument(const std::optional<std::string>& file, InputBytes bytes, WrapMode mode,
+                       Format format, documents::UnreadKind seems, Target to);
 
-} // namespace
-
-InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
-                         WrapMode mode, Format format, Target to)
+InputResult ConvertInputBytes(const std::optional<std::string>& file, InputBytes bytes,
+                              WrapMode mode, Format format, Target to)
 {
     const bool mathml = to == Target::Mathml;
     DocumentFormulas document = documents::ConvertDocument(
-        bytes, mode, {}, mathml ? documents::Notation::Mathml : documents::Notation::Latex);
+        bytes.view, mode, {}, mathml ? documents::Notation::Mathml : documents::Notation::Latex);
     if (document.kind == ContainerKind::NotRecognised)
         return NoDocument(file, bytes, mode, format, document.seems, to);
 
@@ -153,10 +190,8 @@ InputResult ConvertInput(const std::optional<std::string>& file, std::string_vie
     return result;
 }
 
-namespace {
-
-InputResult NoDocument(const std::optional<std::string>& file, std::string_view bytes,
-                       WrapMode mode, Format format, documents::UnreadKind seems, Target to)
+InputResult NoDocument(const std::optional<std::string>& file, InputBytes bytes, WrapMode mode,
+                       Format format, documents::UnreadKind seems, Target to)
 {
     if (seems != documents::UnreadKind::Text) {
         // Nothing on standard output: garbage there would pass for a formula.
@@ -169,12 +204,27 @@ InputResult NoDocument(const std::optional<std::string>& file, std::string_view 
     }
     if (to == Target::Mathml) // LaTeX is not read back into an equation
         return UnreadableInput(file, "text has no MathML (only MathType's equations have)", format);
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        return TextResult(file, Utf16ToUtf8(bytes), mode, format);
-    return TextResult(file, bytes, mode, format);
+    if (bytes.view.starts_with("\xFF\xFE") || bytes.view.starts_with("\xFE\xFF")) {
+        std::string text = Utf16ToUtf8(bytes.view);
+        bytes.release();
+        return TextResult(file, std::move(text), mode, format);
+    }
+    return TextResult(file, bytes.take(), mode, format);
 }
 
 } // namespace
+
+InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
+                         WrapMode mode, Format format, Target to)
+{
+    return ConvertInputBytes(file, {bytes}, mode, format, to);
+}
+
+InputResult ConvertOwnedInput(const std::optional<std::string>& file, std::string&& bytes,
+                              WrapMode mode, Format format, Target to)
+{
+    return ConvertInputBytes(file, {bytes, &bytes}, mode, format, to);
+}
 
 InputResult UnreadableInput(const std::optional<std::string>& file, std::string_view reason,
                             Format format)

@@ -31,6 +31,13 @@ struct InputResult {
 InputResult ConvertInput(const std::optional<std::string>& file, std::string_view bytes,
                          WrapMode mode, Format format, Target to = Target::Latex);
 
+// The same for a caller that hands its bytes over: text is converted in
+// their own buffer, which kConversionGrowth bytes of spare capacity keep from
+// growing, and UTF-16 text lets them go once it is UTF-8. Documents are read
+// as above. What is left in bytes is unspecified.
+InputResult ConvertOwnedInput(const std::optional<std::string>& file, std::string&& bytes,
+                              WrapMode mode, Format format, Target to = Target::Latex);
+
 // For a file whose bytes could not be had; reason is the system's.
 InputResult UnreadableInput(const std::optional<std::string>& file, std::string_view reason,
                             Format format);

@@ -9,16 +9,19 @@
 #include "office_math_docx.h"
 #include "options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -127,9 +130,58 @@ StreamKind Inspect(std::FILE* stream)
     return kind;
 }
 
-// Reads the rest of stream into text. A regular file is read into one
-// allocation of its size; a pipe grows the string geometrically. Returns 0
-// or the errno of the failure, EFBIG past kLargestInput.
+// Reads up to size bytes into to; got says how many, end whether the stream
+// ended. Returns 0 or the errno of the failure.
+int ReadBlock(std::FILE* stream, char* to, std::size_t size, std::size_t& got, bool& end)
+{
+    errno = 0;
+    got = std::fread(to, 1, size, stream);
+    const int readError = errno;
+    if (got < size) {
+        if (std::ferror(stream) != 0)
+            return readError != 0 ? readError : EIO;
+        end = std::feof(stream) != 0;
+    }
+    return 0;
+}
+
+// A stream of unknown length (a pipe, a terminal) is read in chunks that
+// grow with it, up to the largest, and assembled once its length is known,
+// each chunk let go as soon as it is copied: a string grown as it is read
+// would hold its old and new buffers at once.
+constexpr std::size_t kFirstChunk = std::size_t{1} << 16;
+constexpr std::size_t kLargestChunk = std::size_t{1} << 22;
+
+// Reads the rest of stream onto the end of text.
+int ReadRest(std::FILE* stream, std::string& text)
+{
+    struct Chunk {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+    };
+    std::vector<Chunk> chunks;
+    std::size_t total = text.size();
+    bool end = false;
+    for (std::size_t size = kFirstChunk; !end; size = std::min(size * 2, kLargestChunk)) {
+        Chunk& chunk = chunks.emplace_back(Chunk{std::make_unique_for_overwrite<char[]>(size), 0});
+        if (const int error = ReadBlock(stream, chunk.data.get(), size, chunk.size, end);
+            error != 0)
+            return error;
+        if (chunk.size > kLargestInput - total)
+            return EFBIG;
+        total += chunk.size;
+    }
+    text.reserve(total + tamblix::kConversionGrowth);
+    for (Chunk& chunk : chunks) {
+        text.append(chunk.data.get(), chunk.size);
+        chunk.data.reset();
+    }
+    return 0;
+}
+
+// Reads the rest of stream into text, with room for the conversion to grow
+// in place. A regular file is read into one allocation of its size. Returns
+// 0 or the errno of the failure, EFBIG past kLargestInput.
 int ReadAll(std::FILE* stream, std::string& text)
 {
     const StreamKind kind = Inspect(stream);
@@ -138,23 +190,18 @@ int ReadAll(std::FILE* stream, std::string& text)
         return EISDIR;
     if (kind.regularSize > kLargestInput)
         return EFBIG;
-    text.reserve(kind.regularSize);
-
-    std::vector<char> chunk(std::size_t{1} << 16);
-    for (;;) {
-        errno = 0;
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stream);
-        const int readError = errno;
-        if (got > kLargestInput - text.size())
-            return EFBIG;
-        text.append(chunk.data(), got);
-        if (got < chunk.size()) {
-            if (std::ferror(stream) != 0)
-                return readError != 0 ? readError : EIO;
-            if (std::feof(stream) != 0)
-                return 0;
-        }
-    }
+    if (kind.regularSize == 0)
+        return ReadRest(stream, text);
+    // The size measured and a byte more, to see the end in one read.
+    text.reserve(kind.regularSize + tamblix::kConversionGrowth);
+    text.resize(kind.regularSize + 1);
+    std::size_t got = 0;
+    bool end = false;
+    const int error = ReadBlock(stream, text.data(), text.size(), got, end);
+    text.resize(got);
+    if (error != 0 || end)
+        return error;
+    return ReadRest(stream, text); // it grew since it was measured
 }
 
 // Reads the whole input named by file (standard input when absent) into
@@ -249,8 +296,8 @@ int Convert(const tamblix::cli::Options& options)
             if (const int error = ReadInput(file, input); error != 0)
                 result = tamblix::cli::UnreadableInput(file, Reason(error), options.format);
             else
-                result = tamblix::cli::ConvertInput(file, input, options.mode, options.format,
-                                                    options.to);
+                result = tamblix::cli::ConvertOwnedInput(file, std::move(input), options.mode,
+                                                         options.format, options.to);
         }
         for (const std::string& problem : result.problems)
             Complain(problem);

@@ -9,6 +9,7 @@
 // std::bad_alloc, and every call takes time linear in the text's length.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,19 @@ enum class WrapMode {
 // a new line when the last line holds a TeX comment; wmNone changes no edge.
 std::u16string ConvertFormula(std::u16string_view text, WrapMode mode);
 std::string ConvertFormula(std::string_view text, WrapMode mode);
+
+// The most a conversion adds to its text: the longest wrapper and the line
+// break before a closing "$".
+inline constexpr std::size_t kConversionGrowth = 36;
+
+// The same conversion done in text's own buffer, which becomes the result, for
+// a caller that has no further use for the text: it is never held twice. The
+// buffer is reallocated only when the wrapper needs more room than the
+// removals left and than its capacity holds beyond its size (kConversionGrowth
+// units are always enough). Besides the text, it holds at most an eighth of
+// its length for braces and two bits a line.
+std::u16string ConvertFormula(std::u16string&& text, WrapMode mode);
+std::string ConvertFormula(std::string&& text, WrapMode mode);
 
 // Deletes the braces of every pair that carries no meaning and leaves every
 // other code unit where it was. "}" closes the nearest open "{"; unbalanced

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace tamblix {
 namespace {
@@ -52,31 +53,32 @@ bool MayHoldMarker(std::basic_string_view<Char> text)
     return false;
 }
 
-// Removes "\user1", then "\user2" from what that leaves, in one sweep. The
-// first pass's matches are found in the input; the second pass's in the
-// output as it grows, but never across a place where it already removed one,
-// which is what a second, separate replace-all would do.
+// Removes "\user1", then "\user2" from what that leaves, in one sweep, in
+// place: what is kept never moves right. The first pass's matches are found in
+// the input; the second pass's in the output as it grows, but never across a
+// place where it already removed one, which is what a second, separate
+// replace-all would do. Returns the new size.
 template <class Char>
-std::basic_string<Char> RemoveMarkers(std::basic_string_view<Char> text)
+std::size_t RemoveMarkers(Char* text, std::size_t size)
 {
     const auto user1 = Texts<Char>::user1.view();
     const auto user2 = Texts<Char>::user2.view();
-    std::basic_string<Char> out;
-    out.reserve(text.size()); // reserved, not filled: only what is written is touched
+    const std::basic_string_view<Char> unread(text, size);
+    std::size_t write = 0;
     std::size_t barrier = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == Char('\\') && text.substr(i, user1.size()) == user1) {
-            i += user1.size();
+    for (std::size_t read = 0; read < size;) {
+        if (text[read] == Char('\\') && unread.substr(read, user1.size()) == user1) {
+            read += user1.size();
             continue;
         }
-        out.push_back(text[i++]);
-        if (out.back() == Char('2') && out.size() - barrier >= user2.size()
-            && std::basic_string_view<Char>(out).substr(out.size() - user2.size()) == user2) {
-            out.resize(out.size() - user2.size());
-            barrier = out.size();
+        text[write++] = text[read++];
+        if (text[write - 1] == Char('2') && write - barrier >= user2.size()
+            && std::basic_string_view<Char>(text + write - user2.size(), user2.size()) == user2) {
+            write -= user2.size();
+            barrier = write;
         }
     }
-    return out;
+    return write;
 }
 
 // Removes "\[", then "\]" from what that leaves, as two chained filters that
@@ -87,12 +89,17 @@ public:
     explicit DelimiterFilter(Char* out) : next_(out) {}
 
     // A stretch without backslashes: once nothing is held back, the rest of
-    // it cannot complete a delimiter and is copied as it stands.
+    // it cannot complete a delimiter and is copied as it stands. The output
+    // may be the input itself, written at or behind where it is read: until
+    // the first removal, nothing moves.
     void putPlain(const Char* from, const Char* to)
     {
         while (from != to && (heldOpen_ || heldClose_))
             put(*from++);
-        next_ = std::copy(from, to, next_);
+        if (next_ == from)
+            next_ += to - from;
+        else
+            next_ = std::copy(from, to, next_);
     }
 
     void put(Char c)
@@ -183,6 +190,88 @@ private:
     std::uint64_t mask_ = 0;
 };
 
+// One line of the input: whether it holds nothing but spaces and tabs, and
+// the length of the line break that ends it (0 for the last line).
+struct InputLine {
+    bool blank = false;
+    std::size_t breakLength = 0;
+};
+
+// The input's lines, read from the input itself, which the caller keeps.
+template <class Char>
+class ScannedLines {
+public:
+    explicit ScannedLines(std::basic_string_view<Char> input)
+        : input_(input), breaks_(input.data(), input.size())
+    {
+    }
+
+    std::size_t inputSize() const { return input_.size(); }
+
+    // The next line. last: the body has no line break left, so neither has
+    // the input, and its last line needs no scan.
+    InputLine next(bool last)
+    {
+        const std::size_t end = last ? input_.size() : breaks_.next(pos_);
+        const InputLine line{IsBlank(input_.data() + pos_, input_.data() + end),
+                             breaks_.lengthAt(end)};
+        pos_ = end + line.breakLength;
+        return line;
+    }
+
+private:
+    std::basic_string_view<Char> input_;
+    LineBreaks<Char> breaks_;
+    std::size_t pos_ = 0;
+};
+
+// The input's lines, noted before the removals overwrite the input: two bits
+// a line (blank, ended by CR LF), so that a text of nothing but line breaks
+// costs a quarter of its length.
+template <class Char>
+class RecordedLines {
+public:
+    explicit RecordedLines(std::basic_string_view<Char> input) : inputSize_(input.size())
+    {
+        LineBreaks<Char> breaks(input.data(), input.size());
+        for (std::size_t pos = 0;;) {
+            const std::size_t end = breaks.next(pos);
+            const std::size_t length = breaks.lengthAt(end);
+            note(IsBlank(input.data() + pos, input.data() + end), length == 2);
+            if (length == 0)
+                return;
+            pos = end + length;
+        }
+    }
+
+    std::size_t inputSize() const { return inputSize_; }
+
+    InputLine next(bool /*last*/)
+    {
+        const std::uint64_t bits = bits_[read_ / kPerWord] >> (read_ % kPerWord * 2);
+        ++read_;
+        const std::size_t breakLength = read_ == count_ ? 0 : 1 + ((bits >> 1) & 1);
+        return {(bits & 1) != 0, breakLength};
+    }
+
+private:
+    static constexpr std::size_t kPerWord = 32;
+
+    void note(bool blank, bool crLf)
+    {
+        if (count_ % kPerWord == 0)
+            bits_.push_back(0);
+        const std::uint64_t bits = (blank ? 1U : 0U) | (crLf ? 2U : 0U);
+        bits_.back() |= bits << (count_ % kPerWord * 2);
+        ++count_;
+    }
+
+    std::vector<std::uint64_t> bits_;
+    std::size_t count_ = 0;
+    std::size_t read_ = 0;
+    std::size_t inputSize_;
+};
+
 // Deletes every line of the converted body [body, end) that the removals
 // emptied: it held more than spaces and tabs in the input and holds no more
 // now. The line goes with the line break that ends it, the last line with the
@@ -191,38 +280,32 @@ private:
 // are the input's, but only the input tells a CR LF from a lone CR and an LF
 // that a removal brought together. The body is compacted in place; returns
 // its new end.
-template <class Char>
-Char* DropEmptiedLines(std::basic_string_view<Char> input, Char* body, Char* end)
+template <class Char, class Lines>
+Char* DropEmptiedLines(Lines& input, Char* body, Char* end)
 {
     const auto size = static_cast<std::size_t>(end - body);
-    if (size == input.size())
+    if (size == input.inputSize())
         return end; // nothing was removed
-    LineBreaks<Char> inputBreaks(input.data(), input.size());
     LineBreaks<Char> bodyBreaks(body, size);
-    std::size_t in = 0;
     std::size_t read = 0;
     std::size_t write = 0;
     std::size_t keptBreak = 0; // the line break that ends what is kept so far
     for (;;) {
-        // The body's last line is the input's: a one-line text needs no input scan.
         const std::size_t readEnd = bodyBreaks.next(read);
-        const std::size_t inEnd = readEnd == size ? input.size() : inputBreaks.next(in);
-        const std::size_t breakLength = inputBreaks.lengthAt(inEnd);
-        const bool emptied = IsBlank(body + read, body + readEnd)
-            && !IsBlank(input.data() + in, input.data() + inEnd);
+        const InputLine line = input.next(readEnd == size);
+        const bool emptied = !line.blank && IsBlank(body + read, body + readEnd);
         if (!emptied) {
-            const std::size_t length = readEnd - read + breakLength;
+            const std::size_t length = readEnd - read + line.breakLength;
             if (write != read)
                 std::copy(body + read, body + read + length, body + write);
             write += length;
-            keptBreak = breakLength;
-        } else if (breakLength == 0) {
+            keptBreak = line.breakLength;
+        } else if (line.breakLength == 0) {
             write -= keptBreak; // the last line takes the line break before it
         }
-        if (breakLength == 0)
+        if (line.breakLength == 0)
             return body + write;
-        in = inEnd + breakLength;
-        read = readEnd + breakLength;
+        read = readEnd + line.breakLength;
     }
 }
 
@@ -265,72 +348,137 @@ bool LastLineHasComment(const Char* from, const Char* to)
     return false;
 }
 
-template <class Char>
-std::basic_string<Char> ConvertFormulaImpl(const std::basic_string_view<Char> input, WrapMode mode)
+// Writes the text [text, text + size), markers already removed, to body
+// without its surplus braces and delimiters, and drops the lines that emptied,
+// the input's lines told by lines; returns the body's new end. body may be
+// text itself: every pass writes at or behind where it reads, and a block's
+// mask is taken before anything in it is overwritten.
+template <class Char, class Lines>
+Char* ConvertBody(const Char* text, std::size_t size, Char* body, Lines& lines)
 {
-    using T = Texts<Char>;
-    std::basic_string_view<Char> text = input;
-    std::basic_string<Char> withoutMarkers;
-    if (MayHoldMarker(text)) {
-        withoutMarkers = RemoveMarkers(text);
-        text = withoutMarkers;
-    }
-
     detail::DropMask dropped;
-    detail::FindSurplusBraces(text, dropped);
+    detail::FindSurplusBraces(std::basic_string_view<Char>(text, size), dropped);
 
+    // Surplus braces are left out while the delimiters are removed. Only
+    // backslashes and dropped braces need a look.
+    DelimiterFilter<Char> filter(body);
+    detail::Walk(
+        size,
+        [&](std::size_t block) {
+            return dropped.block(block) | detail::MaskAt(text, size, block, Char('\\'), Char('\\'));
+        },
+        [&](std::size_t from, std::size_t to) { filter.putPlain(text + from, text + to); },
+        [&](std::size_t i) {
+            if (text[i] == Char('\\')) // otherwise a dropped brace
+                filter.put(text[i]);
+        });
+    return DropEmptiedLines(lines, body, filter.finish());
+}
+
+template <class Char>
+struct Wrapper {
     std::basic_string_view<Char> before;
     std::basic_string_view<Char> after;
+};
+
+template <class Char>
+Wrapper<Char> WrapperOf(WrapMode mode)
+{
+    using T = Texts<Char>;
     switch (mode) {
     case WrapMode::wmEquation:
-        before = T::beginEquation.view();
-        after = T::endEquation.view();
-        break;
+        return {T::beginEquation.view(), T::endEquation.view()};
     case WrapMode::wmDoubleDollar:
-        before = after = T::doubleDollar.view();
-        break;
+        return {T::doubleDollar.view(), T::doubleDollar.view()};
     case WrapMode::wmDollar:
-        before = after = T::dollar.view();
-        break;
+        return {T::dollar.view(), T::dollar.view()};
     case WrapMode::wmNone:
         break;
     }
+    return {};
+}
 
-    // Surplus braces are left out while the delimiters are removed, straight
-    // into the wrapped result. Only backslashes and dropped braces need a look.
-    // The room for a line break is for a closing "$" behind a comment.
-    const std::size_t kRoomForLineBreak = 2;
-    std::basic_string<Char> result(before.size() + text.size() + kRoomForLineBreak + after.size(),
-                                   Char());
-    Char* const start = result.data();
-    std::copy(before.begin(), before.end(), start);
-    Char* const body = start + before.size();
-    DelimiterFilter<Char> filter(body);
-    const Char* const units = text.data();
-    detail::Walk(
-        text.size(),
-        [&](std::size_t block) {
-            return dropped.block(block)
-                | detail::MaskAt(units, text.size(), block, Char('\\'), Char('\\'));
-        },
-        [&](std::size_t from, std::size_t to) { filter.putPlain(units + from, units + to); },
-        [&](std::size_t i) {
-            if (units[i] == Char('\\')) // otherwise a dropped brace
-                filter.put(units[i]);
-        });
-    Char* end = DropEmptiedLines(input, body, filter.finish());
+constexpr std::size_t kLineBreakLength = 2;
+static_assert(Texts<char>::beginEquation.view().size() + Texts<char>::endEquation.view().size()
+                  + kLineBreakLength
+              == kConversionGrowth);
 
+// Puts the wrapper around the converted body buffer[from, to) and makes the
+// buffer the result: the body moves to just behind the wrapper's opening
+// part, and the buffer grows only when the wrapper needs more room than the
+// removals left.
+template <class Char>
+void Wrap(std::basic_string<Char>& buffer, std::size_t from, std::size_t to, WrapMode mode)
+{
+    const auto [before, after] = WrapperOf<Char>(mode);
+    bool closeOnNewLine = false;
     if (mode != WrapMode::wmNone) {
-        const auto [from, to] = TrimLineBreakEdges<Char>(body, end);
-        end = from == body ? to : std::copy(from, to, body); // a leading line break went
+        Char* const data = buffer.data();
+        const auto [first, last] = TrimLineBreakEdges<Char>(data + from, data + to);
+        from = static_cast<std::size_t>(first - data);
+        to = static_cast<std::size_t>(last - data);
         // The equation's closing part starts on a line of its own already.
-        if (after.front() == Char('$') && LastLineHasComment<Char>(body, end)) {
-            *end++ = Char('\r');
-            *end++ = Char('\n');
-        }
+        closeOnNewLine = after.front() == Char('$') && LastLineHasComment<Char>(first, last);
+    }
+    const std::size_t length = to - from;
+    const std::size_t size =
+        before.size() + length + (closeOnNewLine ? kLineBreakLength : 0) + after.size();
+    if (size > buffer.size())
+        buffer.resize(size);
+    Char* const data = buffer.data();
+    if (from > before.size())
+        std::copy(data + from, data + to, data + before.size());
+    else if (from < before.size())
+        std::copy_backward(data + from, data + to, data + before.size() + length);
+    std::copy(before.begin(), before.end(), data);
+    Char* end = data + before.size() + length;
+    if (closeOnNewLine) {
+        *end++ = Char('\r');
+        *end++ = Char('\n');
     }
     std::copy(after.begin(), after.end(), end);
-    result.resize(static_cast<std::size_t>(end - start) + after.size());
+    buffer.resize(size);
+}
+
+// The caller keeps the input: it is written once, behind the wrapper's
+// opening part, into a buffer that already has room for the rest of the
+// wrapper; a text with markers is copied there first and converted in place.
+template <class Char>
+std::basic_string<Char> ConvertFormulaImpl(std::basic_string_view<Char> input, WrapMode mode)
+{
+    const std::basic_string_view<Char> before = WrapperOf<Char>(mode).before;
+    std::basic_string<Char> result;
+    result.reserve(input.size() + kConversionGrowth);
+    result.append(before);
+    ScannedLines<Char> lines(input);
+    Char* end = nullptr;
+    if (MayHoldMarker(input)) {
+        result.append(input);
+        Char* const body = result.data() + before.size();
+        end = ConvertBody(body, RemoveMarkers(body, input.size()), body, lines);
+    } else {
+        result.resize(before.size() + input.size());
+        end = ConvertBody(input.data(), input.size(), result.data() + before.size(), lines);
+    }
+    Wrap(result, before.size(), static_cast<std::size_t>(end - result.data()), mode);
+    return result;
+}
+
+// The text becomes the result: its lines are noted before it is overwritten.
+template <class Char>
+std::basic_string<Char> ConvertOwnedImpl(std::basic_string<Char>&& text, WrapMode mode)
+{
+    std::basic_string<Char> result = std::move(text);
+    std::size_t length = 0;
+    {
+        RecordedLines<Char> lines(result);
+        Char* const body = result.data();
+        std::size_t size = result.size();
+        if (MayHoldMarker(std::basic_string_view<Char>(body, size)))
+            size = RemoveMarkers(body, size);
+        length = static_cast<std::size_t>(ConvertBody(body, size, body, lines) - body);
+    }
+    Wrap(result, 0, length, mode);
     return result;
 }
 
@@ -344,6 +492,16 @@ std::u16string ConvertFormula(std::u16string_view text, WrapMode mode)
 std::string ConvertFormula(std::string_view text, WrapMode mode)
 {
     return ConvertFormulaImpl(text, mode);
+}
+
+std::u16string ConvertFormula(std::u16string&& text, WrapMode mode)
+{
+    return ConvertOwnedImpl(std::move(text), mode);
+}
+
+std::string ConvertFormula(std::string&& text, WrapMode mode)
+{
+    return ConvertOwnedImpl(std::move(text), mode);
 }
 
 } // namespace tamblix

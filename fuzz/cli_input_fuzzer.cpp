@@ -37,6 +37,12 @@ void FuzzOne(std::string_view bytes)
         (choice & 0x40) != 0 ? std::optional<std::string>("a \"name\"\n.docx") : std::nullopt;
 
     const InputResult result = ConvertInput(file, input, mode, format);
+    // The filter hands its bytes over; that must change nothing.
+    const InputResult owned = ConvertOwnedInput(file, std::string(input), mode, format);
+    Require(owned.pieces == result.pieces && owned.problems == result.problems
+                && owned.unreadable == result.unreadable
+                && owned.someFormulasFailed == result.someFormulasFailed,
+            "the bytes handed over give another result");
     Require(!result.unreadable || !result.problems.empty(), "unreadable without a reason");
     Require(!result.someFormulasFailed || !result.problems.empty(),
             "a formula failed without a reason");

@@ -267,6 +267,8 @@ Results<Char> CheckAll(std::basic_string_view<Char> text, bool againstModel)
     for (std::size_t m = 0; m < kModes.size(); ++m) {
         results[m + 1] = ConvertFormula(text, kModes[m]);
         CheckConversion<Char>(text, results[m + 1], kModes[m], results[1]);
+        Require(ConvertFormula(std::basic_string<Char>(text), kModes[m]) == results[m + 1],
+                "ConvertFormula in the text's own buffer differs from the copying one");
         if (modelled)
             Require(results[m + 1] == oracle::ConvertFormula(text, kModes[m]),
                     "ConvertFormula differs from the model");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 
 namespace tamblix::mtef::latex {
@@ -617,6 +618,27 @@ constexpr std::array<Entry, N> Sorted(const Entry (&entries)[N])
 constexpr auto kSortedOperators = Sorted(kOperators);
 constexpr auto kSortedSymbols = Sorted(kSymbols);
 
+// The ASCII codes a table holds, a bit each: an ordinary letter or digit is
+// in neither table, and needs no search to tell.
+template <std::size_t N>
+constexpr std::array<std::uint64_t, 2> AsciiCodes(const std::array<Entry, N>& table)
+{
+    std::array<std::uint64_t, 2> codes{};
+    for (const Entry& entry : table) {
+        if (entry.code < 128)
+            codes[entry.code / 64] |= std::uint64_t{1} << (entry.code % 64);
+    }
+    return codes;
+}
+
+constexpr auto kAsciiOperators = AsciiCodes(kSortedOperators);
+constexpr auto kAsciiSymbols = AsciiCodes(kSortedSymbols);
+
+bool MayHold(const std::array<std::uint64_t, 2>& ascii, char32_t code)
+{
+    return code >= 128 || ((ascii[code / 64] >> (code % 64)) & 1) != 0;
+}
+
 const Entry* Find(std::span<const Entry> table, char32_t code)
 {
     const auto found = std::lower_bound(table.begin(), table.end(), code,
@@ -760,12 +782,14 @@ MathChar MathCharacter(char32_t code, std::uint16_t typeface)
 {
     if ((typeface == fnLcGreek || typeface == fnUcGreek) && code < 0x80)
         code = SymbolFontGreek(code);
-    if (const Entry* op = Find(kSortedOperators, code))
+    if (const Entry* op = MayHold(kAsciiOperators, code) ? Find(kSortedOperators, code) : nullptr)
         return {op->latex, Spacing::Operator};
-    if (const Entry* symbol = Find(kSortedSymbols, code))
+    if (const Entry* symbol = MayHold(kAsciiSymbols, code) ? Find(kSortedSymbols, code) : nullptr)
         return {Terminated(symbol->latex), Spacing::Ordinary};
     std::string text;
-    if (MathAlphanumeric(code, text) || AccentedLatin(code, text))
+    // Each table covers one range: an ordinary letter is looked up in neither.
+    if ((code >= 0xF000 && MathAlphanumeric(code, text))
+        || (code >= 0xC0 && code <= 0xFF && AccentedLatin(code, text)))
         return {text, Spacing::Ordinary};
     if (code < 0x20 || code == 0x7F)
         return {"", Spacing::Ordinary}; // control codes show nothing

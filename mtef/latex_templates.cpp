@@ -18,6 +18,7 @@ struct Slots {
 Slots Split(const Template& tmpl)
 {
     Slots slots;
+    slots.lines.reserve(tmpl.slots.size()); // few templates hold characters
     for (const Node& node : tmpl.slots) {
         if (const Char* c = std::get_if<Char>(&node.value))
             slots.chars.push_back(c);

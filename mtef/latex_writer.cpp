@@ -387,8 +387,15 @@ public:
         bracket_group_ = 0;
     }
 
+    // Room for a line's pieces, one an item at most.
+    void Reserve(std::size_t items) { items_.reserve(items); }
+
     std::string Text(std::string text) const
     {
+        std::size_t size = text.size();
+        for (const Piece& piece : items_)
+            size += piece.open + piece.text.size();
+        text.reserve(size);
         for (const Piece& piece : items_) {
             text.append(piece.open, '{');
             text += piece.text;
@@ -511,6 +518,7 @@ std::string Writer::WriteLine(const Line& line, bool alignAtRelation)
     Pieces pieces;
     bool aligned = !alignAtRelation;
     const std::vector<Node>& items = line.items;
+    pieces.Reserve(items.size() + (aligned ? 0 : 1));
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Node& node = items[i];
         const Template* tmpl = std::get_if<Template>(&node.value);

@@ -144,6 +144,8 @@ bool Parser::ReadEqnPrefs()
     // Each style's FONT_DEF number, and its character style unless it has none.
     fonts_.pref_fonts.clear();
     fonts_.pref_char_styles.clear();
+    fonts_.pref_fonts.reserve(styles);
+    fonts_.pref_char_styles.reserve(styles);
     for (unsigned style = 0; style < styles; ++style) {
         std::uint8_t font = 0;
         std::uint8_t char_style = 0;

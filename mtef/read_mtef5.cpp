@@ -103,6 +103,10 @@ bool Parser::Append(bool (Parser::*read)(Object&), std::vector<Node>& out)
     Object object;
     if (!(this->*read)(object))
         return false;
+    // Most lists hold a few objects: growing one a step at a time moved each
+    // object again and again.
+    if (out.capacity() == 0)
+        out.reserve(4);
     out.push_back({std::move(object)});
     return true;
 }

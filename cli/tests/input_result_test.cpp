@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamblix::cli {
 namespace {
@@ -100,6 +101,33 @@ TEST(TextInput, GivesOneJsonObjectWithoutClassOrVersion)
     EXPECT_EQ(piped.pieces[0],
               "{\"file\":\"-\",\"n\":1,\"display\":true,\"class\":null,"
               "\"mtef\":null,\"latex\":\"$x$\"}\n");
+}
+
+// The filter hands its bytes over; what comes out must not depend on it.
+TEST(OwnedInput, GivesWhatTheBorrowedBytesGive)
+{
+    const std::vector<std::string> inputs{
+        "",
+        "\\[{x^{{2}}}\\user1\\]\r\n\xc3\xa9",
+        // UTF-16 both ways: "{x}" and U+1F600, a lone high surrogate, an odd last byte.
+        "\xff\xfe{\0x\0}\0\x3d\xd8\x00\xde\x00\xd8\x7a"s,
+        "\xfe\xff\0{\0x\0}\xd8\x3d\xde\x00\0\x5c\0\x5d"s,
+        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s,
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(testing::PrintToString(input));
+        for (const Format format : {Format::Text, Format::Jsonl}) {
+            for (const Target to : {Target::Latex, Target::Mathml}) {
+                const InputResult borrowed =
+                    ConvertInput("a.tex", input, WrapMode::wmDollar, format, to);
+                const InputResult owned =
+                    ConvertOwnedInput("a.tex", std::string(input), WrapMode::wmDollar, format, to);
+                EXPECT_EQ(owned.pieces, borrowed.pieces);
+                EXPECT_EQ(owned.problems, borrowed.problems);
+                EXPECT_EQ(owned.unreadable, borrowed.unreadable);
+            }
+        }
+    }
 }
 
 TEST(UnreadableInput, IsNamedAndInJsonlGivesAnErrorObject)

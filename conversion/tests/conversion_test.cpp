@@ -32,6 +32,30 @@ std::string CaseName(const testing::TestParamInfo<C>& info)
     return info.param.name;
 }
 
+constexpr std::array<WrapMode, 4> kModes{WrapMode::wmEquation, WrapMode::wmDoubleDollar,
+                                         WrapMode::wmDollar, WrapMode::wmNone};
+
+// The conversion in the text's own buffer against the one that copies it, in
+// every mode: with the buffer as it comes and with room for the wrapper.
+template <class Char>
+void ExpectOwnedBufferAgrees(std::basic_string_view<Char> input)
+{
+    for (const WrapMode mode : kModes) {
+        const std::basic_string<Char> copied = ConvertFormula(input, mode);
+        EXPECT_EQ(ConvertFormula(std::basic_string<Char>(input), mode), copied);
+        std::basic_string<Char> roomy;
+        roomy.reserve(input.size() + kConversionGrowth);
+        roomy = input;
+        EXPECT_EQ(ConvertFormula(std::move(roomy), mode), copied);
+    }
+}
+
+void ExpectOwnedBufferAgrees(std::string_view input)
+{
+    ExpectOwnedBufferAgrees<char>(input);
+    ExpectOwnedBufferAgrees<char16_t>(Widen(input));
+}
+
 class BraceRule : public testing::TestWithParam<Case> {};
 
 TEST_P(BraceRule, GivesTheSameTextInBothEncodings)
@@ -39,6 +63,11 @@ TEST_P(BraceRule, GivesTheSameTextInBothEncodings)
     const Case& c = GetParam();
     EXPECT_EQ(RemoveSurplusBraces(c.input), c.expected);
     EXPECT_EQ(RemoveSurplusBraces(Widen(c.input)), Widen(c.expected));
+}
+
+TEST_P(BraceRule, ConvertsAlikeInItsOwnBuffer)
+{
+    ExpectOwnedBufferAgrees(GetParam().input);
 }
 
 constexpr auto kSurplus = std::to_array<Case>({
@@ -100,6 +129,11 @@ TEST_P(Conversion, GivesTheSameTextInBothEncodings)
     const Case& c = GetParam();
     EXPECT_EQ(ConvertFormula(c.input, WrapMode::wmNone), c.expected);
     EXPECT_EQ(ConvertFormula(Widen(c.input), WrapMode::wmNone), Widen(c.expected));
+}
+
+TEST_P(Conversion, ConvertsAlikeInItsOwnBuffer)
+{
+    ExpectOwnedBufferAgrees(GetParam().input);
 }
 
 constexpr auto kPasses = std::to_array<Case>({
@@ -193,6 +227,11 @@ TEST_P(WrappedEdges, GivesTheSameTextInBothEncodings)
     EXPECT_EQ(ConvertFormula(Widen(c.input), c.mode), Widen(c.expected));
 }
 
+TEST_P(WrappedEdges, ConvertsAlikeInItsOwnBuffer)
+{
+    ExpectOwnedBufferAgrees(GetParam().input);
+}
+
 constexpr std::string_view kTranslatorLine =
     "% MathType!Translator!2!1!AMS LaTeX.tdl!TeX -- AMS-LaTeX!";
 
@@ -284,6 +323,24 @@ TEST(DeepText, EnclosingPairKeepsItsStateAcrossLongDistances)
     EXPECT_EQ(RemoveSurplusBraces("{" + manyGroups + "{}}"), "{" + manyGroups + "}");
     EXPECT_EQ(RemoveSurplusBraces("{" + manyEmpty + "{x}}"), "{x}");
     EXPECT_EQ(RemoveSurplusBraces("{{" + longContent + "{}}}"), "{" + longContent + "}");
+}
+
+// A caller that hands its text over and leaves room for the wrapper gets its
+// own buffer back: a long text is never held twice.
+TEST(OwnedBuffer, LongTextIsConvertedWhereItLies)
+{
+    std::string lines;
+    for (int k = 0; k < 2000; ++k)
+        lines += "\\user1\\[x_{{k}}\\]\r\n{}\r\n";
+    for (const WrapMode mode : kModes) {
+        std::string text;
+        text.reserve(lines.size() + kConversionGrowth);
+        text = lines;
+        const char* const buffer = text.data();
+        const std::string result = ConvertFormula(std::move(text), mode);
+        EXPECT_EQ(result.data(), buffer);
+        EXPECT_EQ(result, ConvertFormula(std::string_view(lines), mode));
+    }
 }
 
 TEST(DeepText, NestingAMillionDeepCollapses)

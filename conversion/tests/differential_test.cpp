@@ -87,6 +87,9 @@ void ExpectAgreement(const RandomText& text)
         ASSERT_EQ(converted, oracle::ConvertFormula(text.utf16, mode));
         ASSERT_EQ(ConvertFormula(text.utf8, mode), testing_support::Utf8PerUnit(converted));
         ASSERT_EQ(oracle::ConvertFormula(text.utf8, mode), testing_support::Utf8PerUnit(converted));
+        ASSERT_EQ(ConvertFormula(std::u16string(text.utf16), mode), converted);
+        ASSERT_EQ(ConvertFormula(std::string(text.utf8), mode),
+                  testing_support::Utf8PerUnit(converted));
     }
 }
 
