@@ -450,15 +450,16 @@ Found ReadPresentationPackage(const PackageReader& read_part)
     return found;
 }
 
-Found ReadOfficePackage(const PackageReader& read_part)
+Found ReadOfficePackage(const PackageReader& read_part, const PackageStreamer& stream_part)
 {
     // PowerPoint keeps its main part in ppt/: that reader goes first there,
     // so that a damaged presentation is named as one.
     if (MainDocumentPart(read_part, "ppt/presentation.xml").starts_with("ppt/")) {
         Found found = ReadPresentationPackage(read_part);
-        return found.kind != ContainerKind::NotRecognised ? found : ReadWordPackage(read_part);
+        return found.kind != ContainerKind::NotRecognised ? found
+                                                          : ReadWordPackage(read_part, stream_part);
     }
-    Found found = ReadWordPackage(read_part);
+    Found found = ReadWordPackage(read_part, stream_part);
     if (found.kind == ContainerKind::NotRecognised)
         found = ReadPresentationPackage(read_part);
     return found;

@@ -106,6 +106,48 @@ XmlScanner::XmlScanner(std::string_view xml) : xml_(xml)
         at_ = 3;
 }
 
+XmlScanner::XmlScanner(PartStream& source, std::size_t chunk)
+    : source_(&source), chunk_(std::max<std::size_t>(chunk, 1)), final_(false)
+{
+    // Enough for a byte-order mark to be seen whole.
+    while (!final_ && xml_.size() < 3)
+        Refill();
+    if (xml_.starts_with("\xEF\xBB\xBF"))
+        at_ = 3;
+}
+
+bool XmlScanner::Refill()
+{
+    // What is read already goes, but for the token being read; at least as
+    // much again as that is read, so that a long token is read again only
+    // a few times over.
+    const std::size_t kept = xml_.size() - at_;
+    const std::size_t wanted = std::max(chunk_, kept);
+    if (kept + wanted > window_capacity_) {
+        const std::size_t capacity = std::max(kept + wanted, 2 * window_capacity_);
+        auto grown = std::make_unique<char[]>(capacity);
+        std::copy_n(xml_.data() + at_, kept, grown.get());
+        window_ = std::move(grown);
+        window_capacity_ = capacity;
+    } else if (at_ > 0) {
+        std::copy_n(xml_.data() + at_, kept, window_.get());
+    }
+    base_ += at_;
+    begin_ = begin_ >= at_ ? begin_ - at_ : 0;
+    at_ = 0;
+    std::size_t size = kept;
+    while (size < kept + wanted) {
+        const std::size_t got = source_->Read(window_.get() + size, window_capacity_ - size);
+        if (got == 0) {
+            final_ = true;
+            break;
+        }
+        size += got;
+    }
+    xml_ = std::string_view(window_.get(), size);
+    return size > kept;
+}
+
 void XmlScanner::ResetToken()
 {
     for (XmlAttribute& attribute : token_.attributes) {
@@ -128,9 +170,17 @@ std::string XmlScanner::TakeSpare()
     return value;
 }
 
+bool XmlScanner::Short(std::string reason)
+{
+    if (final_)
+        return Fail(std::move(reason));
+    starved_ = true;
+    return false;
+}
+
 bool XmlScanner::Fail(std::string reason)
 {
-    error_ = std::move(reason) + " (at byte " + std::to_string(at_) + ")";
+    error_ = std::move(reason) + " (at byte " + std::to_string(base_ + at_) + ")";
     token_ = XmlToken{};
     token_.kind = XmlToken::Failed;
     return false;
@@ -177,11 +227,13 @@ bool XmlScanner::SkipSpecial()
         close = "-->";
     else if (rest.starts_with("<?"))
         close = "?>";
+    else if (rest.size() < 9) // perhaps "<!--" or "<![CDATA[" cut short
+        return Short("document type declarations and other markup are not allowed");
     else
         return Fail("document type declarations and other markup are not allowed");
     const std::size_t end = xml_.find(close, at_ + 2);
     if (end == std::string_view::npos)
-        return Fail("unterminated comment or processing instruction");
+        return Short("unterminated comment or processing instruction");
     at_ = end + close.size();
     return true;
 }
@@ -196,6 +248,9 @@ bool XmlScanner::ReadText()
         at_ = end;
         return true;
     }
+    // Text is one token: it ends at a tag, not where the window does.
+    if (end == xml_.size() && !final_)
+        return Short("");
     ResetToken();
     token_.kind = XmlToken::Text;
     if (!DecodeXmlEntities(raw, token_.text))
@@ -207,6 +262,8 @@ bool XmlScanner::ReadText()
 bool XmlScanner::ReadCdata()
 {
     const std::size_t end = xml_.find("]]>", at_);
+    if (end == std::string_view::npos && !open_.empty())
+        return Short("misplaced or unterminated CDATA section");
     if (end == std::string_view::npos || open_.empty())
         return Fail("misplaced or unterminated CDATA section");
     ResetToken();
@@ -224,9 +281,11 @@ void XmlScanner::SkipSpace(std::size_t& at) const
 
 bool XmlScanner::ReadEndTag(std::string_view qname, std::size_t at)
 {
-    if (at >= xml_.size() || xml_[at] != '>')
+    if (at >= xml_.size())
+        return Short("a malformed end tag");
+    if (xml_[at] != '>')
         return Fail("a malformed end tag");
-    if (open_.empty() || open_.back().qname != qname)
+    if (open_.empty() || OpenName(open_.back()) != qname)
         return Fail("end tag </" + std::string(qname.substr(0, 100)) + "> does not match");
     at_ = at + 1;
     ResetToken();
@@ -239,9 +298,10 @@ bool XmlScanner::ReadEndTag(std::string_view qname, std::size_t at)
 void XmlScanner::CloseElement()
 {
     while (bindings_.size() > open_.back().bindings) {
-        in_force_[bindings_.back().first].pop_back();
+        in_force_.find(bindings_.back().first)->second.pop_back();
         bindings_.pop_back();
     }
+    open_names_.resize(open_.back().name_at);
     open_.pop_back();
 }
 
@@ -252,15 +312,19 @@ bool XmlScanner::ReadAttribute(std::size_t& at, std::vector<RawAttribute>& raw)
         ++at;
     const std::string_view name = xml_.substr(start, at - start);
     SkipSpace(at);
-    if (name.empty() || at >= xml_.size() || xml_[at] != '=')
+    if (at >= xml_.size())
+        return Short("a malformed attribute");
+    if (name.empty() || xml_[at] != '=')
         return Fail("a malformed attribute");
     ++at;
     SkipSpace(at);
-    if (at >= xml_.size() || (xml_[at] != '"' && xml_[at] != '\''))
+    if (at >= xml_.size())
+        return Short("an attribute value without quotes");
+    if (xml_[at] != '"' && xml_[at] != '\'')
         return Fail("an attribute value without quotes");
     const std::size_t value_end = xml_.find(xml_[at], at + 1);
     if (value_end == std::string_view::npos)
-        return Fail("an unterminated attribute value");
+        return Short("an unterminated attribute value");
     const std::string_view value = xml_.substr(at + 1, value_end - at - 1);
     if (value.find('<') != std::string_view::npos)
         return Fail("'<' in an attribute value");
@@ -280,13 +344,15 @@ bool XmlScanner::ReadAttributes(std::size_t& at, std::vector<RawAttribute>& raw,
 {
     for (;;) {
         if (at >= xml_.size())
-            return Fail("a tag runs to the end of the file");
+            return Short("a tag runs to the end of the file");
         if (xml_[at] == '>') {
             ++at;
             return true;
         }
         if (xml_[at] == '/') {
-            if (at + 1 >= xml_.size() || xml_[at + 1] != '>')
+            if (at + 1 >= xml_.size())
+                return Short("a malformed empty-element tag");
+            if (xml_[at + 1] != '>')
                 return Fail("a malformed empty-element tag");
             at += 2;
             empty = true;
@@ -299,7 +365,8 @@ bool XmlScanner::ReadAttributes(std::size_t& at, std::vector<RawAttribute>& raw,
 
 bool XmlScanner::OpenElement(std::string_view qname, std::vector<RawAttribute>& raw, bool empty)
 {
-    open_.push_back({qname, bindings_.size()});
+    open_.push_back({open_names_.size(), qname.size(), bindings_.size()});
+    open_names_.append(qname);
     for (RawAttribute& attribute : raw) {
         if (!IsDeclaration(attribute.qname))
             continue;
@@ -309,8 +376,11 @@ bool XmlScanner::OpenElement(std::string_view qname, std::vector<RawAttribute>& 
             return Fail("too many namespaces");
         if (bindings_.size() >= kMaxBindings)
             return Fail("too many namespace declarations in force");
-        bindings_.emplace_back(prefix, uri);
-        in_force_[prefix].push_back(uri);
+        auto bound = in_force_.find(prefix);
+        if (bound == in_force_.end())
+            bound = in_force_.emplace(std::string(prefix), std::vector<std::string_view>()).first;
+        bound->second.push_back(uri);
+        bindings_.emplace_back(bound->first, uri);
     }
     ResetToken();
     token_.kind = XmlToken::Start;
@@ -343,7 +413,7 @@ bool XmlScanner::ReadTag()
         ++at;
     const std::string_view qname = xml_.substr(name_start, at - name_start);
     if (at >= xml_.size())
-        return Fail("the XML ends inside a tag");
+        return Short("the XML ends inside a tag");
     if (qname.empty())
         return Fail("a tag without a name");
     SkipSpace(at);
@@ -364,7 +434,8 @@ bool XmlScanner::ReadTag()
 bool XmlScanner::AtEnd()
 {
     if (!open_.empty())
-        return Fail("the XML ends inside <" + std::string(open_.back().qname.substr(0, 100)) + ">");
+        return Fail("the XML ends inside <" + std::string(OpenName(open_.back()).substr(0, 100))
+                    + ">");
     if (!seen_root_)
         return Fail("no root element");
     ResetToken();
@@ -374,8 +445,19 @@ bool XmlScanner::AtEnd()
 
 const XmlToken& XmlScanner::Next()
 {
+    for (;;) {
+        starved_ = false;
+        NextToken();
+        if (!starved_)
+            return token_;
+        Refill();
+    }
+}
+
+bool XmlScanner::NextToken()
+{
     if (token_.kind == XmlToken::Failed || done_)
-        return token_;
+        return true;
     if (pending_end_) {
         // The End of an empty element: its Start is still in token_.
         pending_end_ = false;
@@ -385,28 +467,25 @@ const XmlToken& XmlScanner::Next()
         token_.kind = XmlToken::End;
         token_.name = name;
         CloseElement();
-        return token_;
+        return true;
     }
     for (;;) {
-        if (at_ >= xml_.size()) {
-            AtEnd();
-            return token_;
-        }
+        if (at_ >= xml_.size())
+            return final_ ? AtEnd() : Short("");
         if (xml_[at_] != '<') {
             // Text between elements is a token; before and after the root, skipped.
             if (!ReadText() || !open_.empty())
-                return token_;
+                return true;
             continue;
         }
         const bool special = at_ + 1 < xml_.size() && (xml_[at_ + 1] == '!' || xml_[at_ + 1] == '?')
             && !xml_.substr(at_).starts_with("<![CDATA[");
         if (!special) {
             begin_ = at_;
-            ReadTag();
-            return token_;
+            return ReadTag();
         }
         if (!SkipSpecial())
-            return token_;
+            return false;
     }
 }
 
