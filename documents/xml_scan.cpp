@@ -298,7 +298,7 @@ bool XmlScanner::ReadEndTag(std::string_view qname, std::size_t at)
 void XmlScanner::CloseElement()
 {
     while (bindings_.size() > open_.back().bindings) {
-        in_force_.find(bindings_.back().first)->second.pop_back();
+        bindings_.back()->pop_back();
         bindings_.pop_back();
     }
     open_names_.resize(open_.back().name_at);
@@ -380,7 +380,7 @@ bool XmlScanner::OpenElement(std::string_view qname, std::vector<RawAttribute>& 
         if (bound == in_force_.end())
             bound = in_force_.emplace(std::string(prefix), std::vector<std::string_view>()).first;
         bound->second.push_back(uri);
-        bindings_.emplace_back(bound->first, uri);
+        bindings_.push_back(&bound->second);
     }
     ResetToken();
     token_.kind = XmlToken::Start;

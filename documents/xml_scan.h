@@ -134,7 +134,8 @@ private:
     std::string error_;
     std::vector<Open> open_;
     std::set<std::string, std::less<>> uris_; // stable homes for the URIs names point into
-    std::vector<std::pair<std::string_view, std::string_view>> bindings_; // prefix -> URI
+    // Each binding in force, as the list of its prefix's URIs it was pushed on.
+    std::vector<std::vector<std::string_view>*> bindings_;
     // The URIs each prefix is bound to, innermost last: a name is resolved
     // in one look-up however many declarations are in force.
     // Keys are owned: a prefix outlives the window it was read from.
