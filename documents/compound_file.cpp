@@ -63,6 +63,19 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
+// The little-endian words of bytes, as many as fit, appended to out: a table
+// sector's worth in one tight loop rather than a checked read each.
+void AppendWords(std::string_view bytes, std::vector<std::uint32_t>& out)
+{
+    const std::size_t count = bytes.size() / 4;
+    const std::size_t first = out.size();
+    out.resize(first + count);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < count; ++i, in += 4)
+        out[first + i] = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8
+            | std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24;
+}
+
 // Follows a chain through table from start, each index below limit and met
 // once at most, so that a loop ends the walk within limit steps.
 bool FollowChain(std::uint32_t start, const std::vector<std::uint32_t>& table, std::uint32_t limit,
@@ -209,9 +222,10 @@ bool CompoundFile::ReadFat()
                 + " is past the file's " + std::to_string(sector_count_) + " sectors";
             return false;
         }
-        const std::string_view sector = Sector(location);
-        for (std::size_t i = 0; i < sector_size_ / 4; ++i)
-            fat_.push_back(4 * i + 4 <= sector.size() ? ReadU32(sector, 4 * i) : kFreeSector);
+        // A last sector cut short reads as free past the file's end.
+        const std::size_t before = fat_.size();
+        AppendWords(Sector(location), fat_);
+        fat_.resize(before + sector_size_ / 4, kFreeSector);
     }
     return true;
 }
@@ -282,9 +296,7 @@ void CompoundFile::ReadMiniFat()
     if (!Chain(ReadU32(file_, 60), fat_, 0, "mini FAT chain", chain, mini_error_))
         return;
     for (const std::uint32_t location : chain) {
-        const std::string_view sector = Sector(location);
-        for (std::size_t i = 0; i + 4 <= sector.size(); i += 4)
-            mini_fat_.push_back(ReadU32(sector, i));
+        AppendWords(Sector(location), mini_fat_);
     }
 }
 

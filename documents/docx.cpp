@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -80,6 +81,7 @@ private:
     void OnStart(const XmlToken& token, bool& skip);
     void OnEnd(const XmlToken& token);
     void OnObject(std::string_view prog_id, std::string_view relationship_id);
+    FoundEquation ReadEmbedding(const std::string& target);
     void OnOfficeMath();
     void AddEquation(FoundEquation equation);
     ParagraphNotes* Paragraph() { return paragraphs_.empty() ? nullptr : &paragraphs_.back(); }
@@ -95,6 +97,11 @@ private:
     Found& found_;
     EmbeddingCache& embeddings_;
     std::vector<EmbeddingCache::iterator> cached_here_; // the embeddings this story read first
+    // Where each embedding read through a stream is put, kept from one to
+    // the next: a story of many objects neither allocates nor clears a
+    // buffer for each.
+    std::unique_ptr<char[]> object_bytes_;
+    std::size_t object_capacity_ = 0;
     Relationships relationships_;
     std::vector<ParagraphNotes> paragraphs_;
     std::vector<Alternatives> alternatives_;
@@ -334,13 +341,7 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
     auto cached = embeddings_.find(target);
     FoundEquation read; // the first time only
     if (cached == embeddings_.end()) {
-        const PackagePart part = read_part_(target);
-        if (!part.present)
-            read.error = "missing from the package";
-        else if (!part.error.empty())
-            read.error = part.error;
-        else
-            read = ReadEquationObject(part.bytes);
+        read = ReadEmbedding(target);
         if (!read.error.empty()) {
             read.mtef.clear();
             read.error = target + ": " + read.error;
@@ -367,6 +368,55 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
         embedding.shown_at = found_.equations.size();
     }
     AddEquation(std::move(equation));
+}
+
+FoundEquation StoryReader::ReadEmbedding(const std::string& target)
+{
+    FoundEquation read;
+    if (!stream_part_) {
+        const PackagePart part = read_part_(target);
+        if (!part.present)
+            read.error = "missing from the package";
+        else if (!part.error.empty())
+            read.error = part.error;
+        else
+            read = ReadEquationObject(part.bytes);
+        return read;
+    }
+    const StreamedPart part = stream_part_(target);
+    if (!part.present) {
+        read.error = "missing from the package";
+        return read;
+    }
+    if (part.stream == nullptr) {
+        read.error = part.error;
+        return read;
+    }
+    // Room for one byte more than declared, so that the whole is read at
+    // once and a part longer than it says still shows as such.
+    std::size_t size = 0;
+    std::size_t wanted = static_cast<std::size_t>(part.size) + 1;
+    for (;;) {
+        if (wanted > object_capacity_) {
+            const std::size_t capacity =
+                std::max({wanted, 2 * object_capacity_, std::size_t{4096}});
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+            std::copy_n(object_bytes_.get(), size, grown.get());
+            object_bytes_ = std::move(grown);
+            object_capacity_ = capacity;
+        }
+        const std::size_t got =
+            part.stream->Read(object_bytes_.get() + size, object_capacity_ - size);
+        if (got == 0)
+            break;
+        size += got;
+        wanted = size + 1;
+    }
+    if (!part.stream->error().empty())
+        read.error = part.stream->error();
+    else
+        read = ReadEquationObject(std::string_view(object_bytes_.get(), size));
+    return read;
 }
 
 // Reads one more story; its fault, if any, becomes the document's first.

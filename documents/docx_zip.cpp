@@ -28,8 +28,10 @@ Found ReadDocx(std::string_view zip)
         StreamedPart part;
         const ZipArchive::Entry* entry = archive.Find(name);
         part.present = entry != nullptr;
-        if (entry != nullptr)
+        if (entry != nullptr) {
             part.stream = archive.Open(*entry, part.error);
+            part.size = entry->size;
+        }
         return part;
     };
     return ReadOfficePackage(read_part, stream_part);

@@ -7,6 +7,7 @@
 #include "found_equations.h"
 #include "part_stream.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ struct StreamedPart {
     bool present = false;
     std::unique_ptr<PartStream> stream; // null when error tells why not
     std::string error;
+    std::uint64_t size = 0; // what the package declares it holds, 0 when unknown
 };
 using PackageStreamer = std::function<StreamedPart(std::string_view name)>;
 

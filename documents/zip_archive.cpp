@@ -331,7 +331,9 @@ private:
             }
             z_.next_out = reinterpret_cast<Bytef*>(out);
             z_.avail_out = allowed;
-            const int result = inflate(&z_, Z_NO_FLUSH);
+            // Room for all that is left: zlib then inflates straight into it,
+            // without a window of its own to copy each piece into.
+            const int result = inflate(&z_, allowed == left ? Z_FINISH : Z_NO_FLUSH);
             const std::size_t n = allowed - z_.avail_out;
             produced_ += n;
             if (produced_ > size_)

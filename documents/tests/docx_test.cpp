@@ -477,6 +477,16 @@ TEST(Docx, StoriesReadAsTheyAreInflatedFindWhatTheyFindReadWhole)
     std::vector<std::pair<std::string, std::string>> cases = {
         {"sound", BuildZip(LargeDocument())},
     };
+    cases.emplace_back("an embedding with a bad CRC",
+                       damaged("word/embeddings/a.bin", [](ZipEntrySpec& e) {
+                           e.deflate = true;
+                           e.crc = 1234;
+                       }));
+    cases.emplace_back("an embedding past its size",
+                       damaged("word/embeddings/b.bin", [](ZipEntrySpec& e) {
+                           e.deflate = true;
+                           e.size = 100;
+                       }));
     for (const std::string part : {"word/document.xml", "word/footnotes.xml"}) {
         cases.emplace_back(part + " bad CRC", damaged(part, [](ZipEntrySpec& e) { e.crc = 1234; }));
         cases.emplace_back(part + " past its size", damaged(part, [](ZipEntrySpec& e) {
@@ -498,6 +508,7 @@ TEST(Docx, StoriesReadAsTheyAreInflatedFindWhatTheyFindReadWhole)
         cases.emplace_back(part + " corrupt deflate data",
                            corrupt(BuildZip(LargeDocument()), part));
     }
+    const std::string sound = Describe(FindEquations(cases.front().second));
     for (const auto& [name, zip] : cases) {
         SCOPED_TRACE(name);
         ZipArchive archive(zip);
@@ -510,10 +521,11 @@ TEST(Docx, StoriesReadAsTheyAreInflatedFindWhatTheyFindReadWhole)
             return part;
         });
         EXPECT_EQ(Describe(FindEquations(zip)), Describe(whole));
+        // Each damage shows.
         if (name == "sound")
             EXPECT_EQ(whole.equations.size(), 100U) << Describe(whole);
         else
-            EXPECT_NE(whole.error, "");
+            EXPECT_NE(Describe(whole), sound);
     }
 }
 
