@@ -211,12 +211,28 @@ bool XmlScanner::Resolve(std::string_view qname, bool is_attribute, XmlName& out
         return true;
     }
     // The innermost declaration of the prefix is the one in force.
-    const auto bound = in_force_.find(prefix);
-    if (bound != in_force_.end() && !bound->second.empty()) {
-        out.ns = bound->second.back();
+    const std::vector<std::string_view>* uris = Bound(prefix);
+    if (uris != nullptr && !uris->empty()) {
+        out.ns = uris->back();
         return true;
     }
     return prefix.empty();
+}
+
+const std::vector<std::string_view>* XmlScanner::Bound(std::string_view prefix) const
+{
+    // A part uses a handful of prefixes over and over: the last few found
+    // are compared before the table is hashed into.
+    for (const auto& [known, uris] : recent_) {
+        if (uris != nullptr && known == prefix)
+            return uris;
+    }
+    const auto bound = in_force_.find(prefix);
+    if (bound == in_force_.end())
+        return nullptr;
+    recent_[next_recent_] = {bound->first, &bound->second};
+    next_recent_ = (next_recent_ + 1) % recent_.size();
+    return &bound->second;
 }
 
 bool XmlScanner::SkipSpecial()

@@ -6,6 +6,7 @@
 
 #include "part_stream.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <set>
@@ -54,6 +55,9 @@ public:
     // and a chunk ahead are held, however large the part. A fault of the
     // source ends the XML where it struck; the caller asks source why.
     explicit XmlScanner(PartStream& source, std::size_t chunk = kChunk);
+    // Its look-ups point into its own tables.
+    XmlScanner(const XmlScanner&) = delete;
+    XmlScanner& operator=(const XmlScanner&) = delete;
 
     // The next token; Finished at the end of the document, Failed (with
     // error()) when the XML is malformed, and both repeat after that.
@@ -115,6 +119,8 @@ private:
     bool ReadText();
     bool SkipSpecial(); // comments, processing instructions, CDATA
     bool Resolve(std::string_view qname, bool is_attribute, XmlName& out) const;
+    // The URIs prefix has been bound to, innermost last; null when never.
+    const std::vector<std::string_view>* Bound(std::string_view prefix) const;
     bool Intern(std::string uri, std::string_view& out);
 
     std::string_view xml_; // the whole XML, or the window on a source
@@ -141,6 +147,11 @@ private:
     // Keys are owned: a prefix outlives the window it was read from.
     std::unordered_map<std::string, std::vector<std::string_view>, PrefixHash, std::equal_to<>>
         in_force_;
+    // The prefixes last looked up, keys of in_force_, whose entries are never
+    // removed.
+    mutable std::array<std::pair<std::string_view, const std::vector<std::string_view>*>, 4>
+        recent_{};
+    mutable std::size_t next_recent_ = 0;
     bool pending_end_ = false;
     bool seen_root_ = false;
     bool done_ = false;
