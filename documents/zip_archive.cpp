@@ -195,51 +195,39 @@ const ZipArchive::Entry* ZipArchive::Find(std::string_view name) const
 
 bool ZipArchive::Locate(const Entry& entry, std::string_view& data, std::string& error)
 {
-    const std::string what = "zip entry " + Quoted(entry.name) + ": ";
-    if (entry.method == 0xFFFF) {
-        error = what + "encrypted entries are not supported";
+    // The entry's name is put in front only when there is a fault to tell.
+    const auto fail = [&](const std::string& reason) {
+        error = "zip entry " + Quoted(entry.name) + ": " + reason;
         return false;
-    }
-    if (entry.method != kStored && entry.method != kDeflated) {
-        error = what + "compression method " + std::to_string(entry.method) + " is not supported";
-        return false;
-    }
-    if (entry.size > inflate_budget_) {
-        error = what + "declares " + std::to_string(entry.size)
-            + " bytes, far more than an archive of " + std::to_string(zip_.size())
-            + " bytes should hold";
-        return false;
-    }
+    };
+    if (entry.method == 0xFFFF)
+        return fail("encrypted entries are not supported");
+    if (entry.method != kStored && entry.method != kDeflated)
+        return fail("compression method " + std::to_string(entry.method) + " is not supported");
+    if (entry.size > inflate_budget_)
+        return fail("declares " + std::to_string(entry.size)
+                    + " bytes, far more than an archive of " + std::to_string(zip_.size())
+                    + " bytes should hold");
     ByteReader local(zip_, entry.local_header_offset);
-    if (local.Bytes(4) != kLocalHeader) {
-        error = what + "its local header is missing or damaged";
-        return false;
-    }
+    if (local.Bytes(4) != kLocalHeader)
+        return fail("its local header is missing or damaged");
     local.Skip(kLocalHeaderSize - 8);
     const std::uint16_t name_length = local.U16();
     const std::uint16_t extra_length = local.U16();
     const std::string_view local_name = local.Bytes(name_length);
     local.Skip(extra_length);
     data = local.Bytes(entry.compressed_size);
-    if (!local.ok()) {
-        error = what + "its data runs past the end of the file (truncated?)";
-        return false;
-    }
-    if (local_name != entry.name) {
-        error = what + "its local header names another entry";
-        return false;
-    }
+    if (!local.ok())
+        return fail("its data runs past the end of the file (truncated?)");
+    if (local_name != entry.name)
+        return fail("its local header names another entry");
     inflate_budget_ -= entry.size;
-    if (entry.method == kStored && entry.compressed_size != entry.size) {
-        error = what + "stored entry whose sizes disagree";
-        return false;
-    }
+    if (entry.method == kStored && entry.compressed_size != entry.size)
+        return fail("stored entry whose sizes disagree");
     if (entry.method == kDeflated
         && (data.size() > std::numeric_limits<uInt>::max()
-            || entry.size >= std::numeric_limits<uInt>::max())) {
-        error = what + "entry too large";
-        return false;
-    }
+            || entry.size >= std::numeric_limits<uInt>::max()))
+        return fail("entry too large");
     return true;
 }
 
