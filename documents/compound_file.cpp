@@ -227,12 +227,15 @@ bool CompoundFile::ReadFat()
         difat = ReadU32(sector, std::size_t{4} * per_difat);
     }
     fat_.reserve(std::size_t{fat_sectors} * (sector_size_ / 4));
+    const auto beyond =
+        std::find_if(locations.begin(), locations.end(),
+                     [&](std::uint32_t location) { return location >= sector_count_; });
+    if (beyond != locations.end()) {
+        error_ = "compound file: FAT sector " + std::to_string(*beyond) + " is past the file's "
+            + std::to_string(sector_count_) + " sectors";
+        return false;
+    }
     for (const std::uint32_t location : locations) {
-        if (location >= sector_count_) {
-            error_ = "compound file: FAT sector " + std::to_string(location)
-                + " is past the file's " + std::to_string(sector_count_) + " sectors";
-            return false;
-        }
         // A last sector cut short reads as free past the file's end.
         const std::size_t before = fat_.size();
         AppendWords(Sector(location), fat_);

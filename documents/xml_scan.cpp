@@ -258,15 +258,16 @@ bool XmlScanner::ReadText()
 {
     const std::size_t end = std::min(xml_.find('<', at_), xml_.size());
     const std::string_view raw = xml_.substr(at_, end - at_);
+    // Text is read at once, up to a tag, not to where the window ends: so is
+    // a fault in it told at the same byte.
+    if (end == xml_.size() && !final_)
+        return Short("");
     if (open_.empty()) {
         if (!std::all_of(raw.begin(), raw.end(), IsSpace))
             return Fail("text outside the root element");
         at_ = end;
         return true;
     }
-    // Text is one token: it ends at a tag, not where the window does.
-    if (end == xml_.size() && !final_)
-        return Short("");
     ResetToken();
     token_.kind = XmlToken::Text;
     if (!DecodeXmlEntities(raw, token_.text))

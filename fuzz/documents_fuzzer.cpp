@@ -143,6 +143,33 @@ constexpr std::string_view kSlideParts[] = {
     "ppt/embeddings/oleObject1.bin",
 };
 
+// The same parts read as they come, a few bytes at a time, find what they
+// find read whole.
+void ReadBothWays(const std::vector<std::string_view>& parts, const Found& whole)
+{
+    const auto whole_part = [&](std::string_view name) {
+        PackagePart part;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            if (kParts[k] == name) {
+                part.present = true;
+                part.bytes = std::string(parts[k]);
+            }
+        }
+        return part;
+    };
+    const Found streamed = ReadWordPackage(whole_part, [&](std::string_view name) {
+        StreamedPart part;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            if (kParts[k] == name) {
+                part.present = true;
+                part.stream = std::make_unique<PiecewiseSource>(parts[k], 3);
+            }
+        }
+        return part;
+    });
+    Require(SameFound(whole, streamed), "a story read as it comes unlike the one read whole");
+}
+
 void FuzzOne(std::string_view bytes)
 {
     const Found found = FindEquations(bytes);
@@ -181,27 +208,7 @@ void FuzzOne(std::string_view bytes)
     Require(package.kind == ContainerKind::Docx || package.kind == ContainerKind::NotRecognised,
             "a package read as something else");
     Check(package);
-    const auto whole_part = [&](std::string_view name) {
-        PackagePart part;
-        for (std::size_t k = 0; k < parts.size(); ++k) {
-            if (kParts[k] == name) {
-                part.present = true;
-                part.bytes = std::string(parts[k]);
-            }
-        }
-        return part;
-    };
-    const Found streamed = ReadWordPackage(whole_part, [&](std::string_view name) {
-        StreamedPart part;
-        for (std::size_t k = 0; k < parts.size(); ++k) {
-            if (kParts[k] == name) {
-                part.present = true;
-                part.stream = std::make_unique<PiecewiseSource>(parts[k], 3);
-            }
-        }
-        return part;
-    });
-    Require(SameFound(package, streamed), "a story read as it comes unlike the one read whole");
+    ReadBothWays(parts, package);
     if (!parts.empty())
         ScanBothWays(parts[0],
                      bytes.empty() ? 1 : static_cast<unsigned char>(bytes.back()) % 16 + 1);

@@ -582,14 +582,15 @@ TEST(XmlScanner, ReadFromASourceAsFromTheWhole)
     shadowed += R"(<p:c xmlns:p="urn:2"><p:d/>text &#x41;&lt;</p:c><p:e/></p:a>)";
     const std::vector<std::string> cases = {
         shadowed,
-        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- note --><a x='1' y = "
-        "\"2\">t<![CDATA[<c>]]>u</a>\n",
+        std::string("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- note -->")
+            + "<a x='1' y = \"2\">t<![CDATA[<c>]]>u</a>\n",
         "<a b=\"" + std::string(3000, 'z') + "\">" + std::string(3000, 'y') + "&amp;</a>",
         "<a><b></a></b>",
         "<a>&bogus;</a>",
         "<!DOCTYPE a><a/>",
         "<a/><b/>",
         "<a/>text",
+        "\t\t\t\t\t\t\t\t\t\x01<a/>",
         "<p:a/>",
         "<a><b>",
         "<a b='1'c='2'/>",
