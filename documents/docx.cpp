@@ -400,7 +400,8 @@ FoundEquation StoryReader::ReadEmbedding(const std::string& target)
         if (wanted > object_capacity_) {
             const std::size_t capacity =
                 std::max({wanted, 2 * object_capacity_, std::size_t{4096}});
-            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+            // Not cleared: each byte is written before it is read.
+            auto grown = std::unique_ptr<char[]>(new char[capacity]);
             std::copy_n(object_bytes_.get(), size, grown.get());
             object_bytes_ = std::move(grown);
             object_capacity_ = capacity;

@@ -125,7 +125,8 @@ bool XmlScanner::Refill()
     const std::size_t wanted = std::max(chunk_, kept);
     if (kept + wanted > window_capacity_) {
         const std::size_t capacity = std::max(kept + wanted, 2 * window_capacity_);
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        // Not cleared: each byte is written before it is read.
+        auto grown = std::unique_ptr<char[]>(new char[capacity]);
         std::copy_n(xml_.data() + at_, kept, grown.get());
         window_ = std::move(grown);
         window_capacity_ = capacity;
