@@ -63,10 +63,34 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
+// The little-endian words of bytes, as many as fit, appended to out: a table
+// sector's worth in one tight loop rather than a checked read each.
+void AppendWords(std::string_view bytes, std::vector<std::uint32_t>& out)
+{
+    const std::size_t count = bytes.size() / 4;
+    const std::size_t first = out.size();
+    out.resize(first + count);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < count; ++i, in += 4)
+        out[first + i] = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8
+            | std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24;
+}
+
+// What a chain is called in a fault: built only then, so that a sound chain
+// costs no string.
+struct ChainName {
+    std::string_view what;
+    std::string_view stream; // whose chain, if a stream's
+    std::string Named() const
+    {
+        return std::string(what) + (stream.empty() ? "" : " " + Quoted(stream));
+    }
+};
+
 // Follows a chain through table from start, each index below limit and met
 // once at most, so that a loop ends the walk within limit steps.
 bool FollowChain(std::uint32_t start, const std::vector<std::uint32_t>& table, std::uint32_t limit,
-                 std::string_view what, std::string_view unit, std::string_view owner,
+                 const ChainName& what, std::string_view unit, std::string_view owner,
                  std::vector<std::uint32_t>& chain, std::string& error)
 {
     chain.clear();
@@ -74,23 +98,23 @@ bool FollowChain(std::uint32_t start, const std::vector<std::uint32_t>& table, s
     std::uint32_t sector = start;
     while (sector != kEndOfChain) {
         if (sector > kMaxRegularSector) {
-            error = "compound file: " + std::string(what) + " breaks off after "
+            error = "compound file: " + what.Named() + " breaks off after "
                 + std::to_string(chain.size()) + " " + std::string(unit) + "s";
             return false;
         }
         if (sector < limit && sector >= table.size()) {
-            error = "compound file: " + std::string(what) + " reaches " + std::string(unit) + " "
+            error = "compound file: " + what.Named() + " reaches " + std::string(unit) + " "
                 + std::to_string(sector) + ", which its table does not cover";
             return false;
         }
         if (sector >= limit) {
-            error = "compound file: " + std::string(what) + " points to " + std::string(unit) + " "
+            error = "compound file: " + what.Named() + " points to " + std::string(unit) + " "
                 + std::to_string(sector) + ", past the " + std::string(owner) + " "
                 + std::to_string(limit) + " " + std::string(unit) + "s";
             return false;
         }
         if (seen[sector]) {
-            error = "compound file: " + std::string(what) + " loops at " + std::string(unit) + " "
+            error = "compound file: " + what.Named() + " loops at " + std::string(unit) + " "
                 + std::to_string(sector);
             return false;
         }
@@ -203,26 +227,31 @@ bool CompoundFile::ReadFat()
         difat = ReadU32(sector, std::size_t{4} * per_difat);
     }
     fat_.reserve(std::size_t{fat_sectors} * (sector_size_ / 4));
+    const auto beyond =
+        std::find_if(locations.begin(), locations.end(),
+                     [&](std::uint32_t location) { return location >= sector_count_; });
+    if (beyond != locations.end()) {
+        error_ = "compound file: FAT sector " + std::to_string(*beyond) + " is past the file's "
+            + std::to_string(sector_count_) + " sectors";
+        return false;
+    }
     for (const std::uint32_t location : locations) {
-        if (location >= sector_count_) {
-            error_ = "compound file: FAT sector " + std::to_string(location)
-                + " is past the file's " + std::to_string(sector_count_) + " sectors";
-            return false;
-        }
-        const std::string_view sector = Sector(location);
-        for (std::size_t i = 0; i < sector_size_ / 4; ++i)
-            fat_.push_back(4 * i + 4 <= sector.size() ? ReadU32(sector, 4 * i) : kFreeSector);
+        // A last sector cut short reads as free past the file's end.
+        const std::size_t before = fat_.size();
+        AppendWords(Sector(location), fat_);
+        fat_.resize(before + sector_size_ / 4, kFreeSector);
     }
     return true;
 }
 
 bool CompoundFile::Chain(std::uint32_t start, const std::vector<std::uint32_t>& table,
                          std::uint64_t count, std::string_view what,
-                         std::vector<std::uint32_t>& chain, std::string& error) const
+                         std::vector<std::uint32_t>& chain, std::string& error,
+                         std::string_view stream) const
 {
     const bool mini = &table == &mini_fat_;
     const std::uint32_t limit = mini ? static_cast<std::uint32_t>(count) : sector_count_;
-    return FollowChain(start, table, limit, what, mini ? "mini sector" : "sector",
+    return FollowChain(start, table, limit, {what, stream}, mini ? "mini sector" : "sector",
                        mini ? "mini stream's" : "file's", chain, error);
 }
 
@@ -282,9 +311,7 @@ void CompoundFile::ReadMiniFat()
     if (!Chain(ReadU32(file_, 60), fat_, 0, "mini FAT chain", chain, mini_error_))
         return;
     for (const std::uint32_t location : chain) {
-        const std::string_view sector = Sector(location);
-        for (std::size_t i = 0; i + 4 <= sector.size(); i += 4)
-            mini_fat_.push_back(ReadU32(sector, i));
+        AppendWords(Sector(location), mini_fat_);
     }
 }
 
@@ -361,14 +388,13 @@ bool CompoundFile::ReadStream(std::uint32_t id, std::string& out, std::string& e
         return true;
     if (entry.size < mini_cutoff_)
         return ReadMiniStream(entry, out, error);
-    const std::string what = "FAT chain of stream " + Quoted(entry.name);
     if (entry.size > std::uint64_t{sector_count_} * sector_size_) {
         error = "compound file: stream " + Quoted(entry.name) + " claims "
             + std::to_string(entry.size) + " bytes, more than the file holds";
         return false;
     }
     std::vector<std::uint32_t> chain;
-    if (!Chain(entry.start, fat_, 0, what, chain, error))
+    if (!Chain(entry.start, fat_, 0, "FAT chain of stream", chain, error, entry.name))
         return false;
     if (std::uint64_t{chain.size()} * sector_size_ < entry.size) {
         error = "compound file: stream " + Quoted(entry.name) + " claims "
@@ -398,8 +424,8 @@ bool CompoundFile::ReadMiniStream(const Entry& entry, std::string& out, std::str
     }
     const std::uint64_t mini_sectors = (Root().size + mini_sector_size_ - 1) / mini_sector_size_;
     std::vector<std::uint32_t> chain;
-    if (!Chain(entry.start, mini_fat_, mini_sectors,
-               "mini FAT chain of stream " + Quoted(entry.name), chain, error))
+    if (!Chain(entry.start, mini_fat_, mini_sectors, "mini FAT chain of stream", chain, error,
+               entry.name))
         return false;
     if (std::uint64_t{chain.size()} * mini_sector_size_ < entry.size) {
         error = "compound file: stream " + Quoted(entry.name) + " claims "

@@ -56,8 +56,10 @@ public:
 
 private:
     std::string_view Sector(std::uint32_t sector) const;
+    // what names the chain in a fault, followed by the stream's name if any.
     bool Chain(std::uint32_t start, const std::vector<std::uint32_t>& table, std::uint64_t count,
-               std::string_view what, std::vector<std::uint32_t>& chain, std::string& error) const;
+               std::string_view what, std::vector<std::uint32_t>& chain, std::string& error,
+               std::string_view stream = {}) const;
     bool ReadHeader();
     bool ReadFat();
     bool ReadDirectory();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -47,9 +48,10 @@ using EmbeddingCache = std::map<std::string, Embedding, std::less<>>;
 // Reads one story part, appending its equations to found.
 class StoryReader {
 public:
-    StoryReader(const PackageReader& read_part, std::string part, Found& found,
-                EmbeddingCache& embeddings)
-        : read_part_(read_part), part_(std::move(part)), found_(found), embeddings_(embeddings)
+    StoryReader(const PackageReader& read_part, const PackageStreamer& stream_part,
+                std::string part, Found& found, EmbeddingCache& embeddings)
+        : read_part_(read_part), stream_part_(stream_part), part_(std::move(part)), found_(found),
+          embeddings_(embeddings)
     {
     }
 
@@ -72,10 +74,14 @@ private:
 
     static constexpr std::size_t kNotSkipping = static_cast<std::size_t>(-1);
 
+    bool ReadStreamed(std::string& error);
+    bool Scan(XmlScanner& xml, std::string& error);
+    void Forget(std::size_t first);
     void OnToken(const XmlToken& token, std::size_t depth);
     void OnStart(const XmlToken& token, bool& skip);
     void OnEnd(const XmlToken& token);
     void OnObject(std::string_view prog_id, std::string_view relationship_id);
+    FoundEquation ReadEmbedding(const std::string& target);
     void OnOfficeMath();
     void AddEquation(FoundEquation equation);
     ParagraphNotes* Paragraph() { return paragraphs_.empty() ? nullptr : &paragraphs_.back(); }
@@ -86,9 +92,16 @@ private:
     }
 
     const PackageReader& read_part_;
+    const PackageStreamer& stream_part_;
     std::string part_;
     Found& found_;
     EmbeddingCache& embeddings_;
+    std::vector<EmbeddingCache::iterator> cached_here_; // the embeddings this story read first
+    // Where each embedding read through a stream is put, kept from one to
+    // the next: a story of many objects neither allocates nor clears a
+    // buffer for each.
+    std::unique_ptr<char[]> object_bytes_;
+    std::size_t object_capacity_ = 0;
     Relationships relationships_;
     std::vector<ParagraphNotes> paragraphs_;
     std::vector<Alternatives> alternatives_;
@@ -106,6 +119,8 @@ private:
 
 bool StoryReader::Read(std::string& error)
 {
+    if (stream_part_)
+        return ReadStreamed(error);
     const PackagePart part = read_part_(part_);
     if (!part.present) {
         missing_ = true;
@@ -119,6 +134,52 @@ bool StoryReader::Read(std::string& error)
     if (!ReadRelationships(read_part_, part_, relationships_, error))
         return false;
     XmlScanner xml(part.bytes);
+    return Scan(xml, error);
+}
+
+bool StoryReader::ReadStreamed(std::string& error)
+{
+    const StreamedPart part = stream_part_(part_);
+    if (!part.present) {
+        missing_ = true;
+        error = part_ + ": missing from the package";
+        return false;
+    }
+    if (part.stream == nullptr) {
+        error = part.error;
+        return false;
+    }
+    const std::size_t first = found_.equations.size();
+    bool read = ReadRelationships(read_part_, part_, relationships_, error);
+    if (read) {
+        XmlScanner xml(*part.stream);
+        read = Scan(xml, error);
+    }
+    // A fault in the part's own bytes (its CRC, a short stream) shows only
+    // at their end; it is the one told, and what was found before it goes,
+    // as when the part is had whole before it is read.
+    if (part.stream->Drain())
+        return read;
+    error = part.stream->error();
+    Forget(first);
+    return false;
+}
+
+void StoryReader::Forget(std::size_t first)
+{
+    found_.equations.erase(found_.equations.begin() + static_cast<std::ptrdiff_t>(first),
+                           found_.equations.end());
+    for (const EmbeddingCache::iterator cached : cached_here_)
+        embeddings_.erase(cached);
+    cached_here_.clear();
+    for (auto& [target, embedding] : embeddings_) {
+        if (embedding.shown_at && *embedding.shown_at >= first)
+            embedding.shown_at.reset();
+    }
+}
+
+bool StoryReader::Scan(XmlScanner& xml, std::string& error)
+{
     for (;;) {
         const XmlToken& token = xml.Next();
         if (token.kind == XmlToken::Finished)
@@ -280,18 +341,13 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
     auto cached = embeddings_.find(target);
     FoundEquation read; // the first time only
     if (cached == embeddings_.end()) {
-        const PackagePart part = read_part_(target);
-        if (!part.present)
-            read.error = "missing from the package";
-        else if (!part.error.empty())
-            read.error = part.error;
-        else
-            read = ReadEquationObject(part.bytes);
+        read = ReadEmbedding(target);
         if (!read.error.empty()) {
             read.mtef.clear();
             read.error = target + ": " + read.error;
         }
         cached = embeddings_.emplace(target, Embedding{read.error, {}}).first;
+        cached_here_.push_back(cached);
     }
     Embedding& embedding = cached->second;
     if (!embedding.error.empty() && !named) {
@@ -314,11 +370,61 @@ void StoryReader::OnObject(std::string_view prog_id, std::string_view relationsh
     AddEquation(std::move(equation));
 }
 
-// Reads one more story; its fault, if any, becomes the document's first.
-void ReadStory(const PackageReader& read_part, const std::string& part, Found& found,
-               EmbeddingCache& embeddings)
+FoundEquation StoryReader::ReadEmbedding(const std::string& target)
 {
-    StoryReader story(read_part, part, found, embeddings);
+    FoundEquation read;
+    if (!stream_part_) {
+        const PackagePart part = read_part_(target);
+        if (!part.present)
+            read.error = "missing from the package";
+        else if (!part.error.empty())
+            read.error = part.error;
+        else
+            read = ReadEquationObject(part.bytes);
+        return read;
+    }
+    const StreamedPart part = stream_part_(target);
+    if (!part.present) {
+        read.error = "missing from the package";
+        return read;
+    }
+    if (part.stream == nullptr) {
+        read.error = part.error;
+        return read;
+    }
+    // Room for one byte more than declared, so that the whole is read at
+    // once and a part longer than it says still shows as such.
+    std::size_t size = 0;
+    std::size_t wanted = static_cast<std::size_t>(part.size) + 1;
+    for (;;) {
+        if (wanted > object_capacity_) {
+            const std::size_t capacity =
+                std::max({wanted, 2 * object_capacity_, std::size_t{4096}});
+            // Not cleared: each byte is written before it is read.
+            auto grown = std::unique_ptr<char[]>(new char[capacity]);
+            std::copy_n(object_bytes_.get(), size, grown.get());
+            object_bytes_ = std::move(grown);
+            object_capacity_ = capacity;
+        }
+        const std::size_t got =
+            part.stream->Read(object_bytes_.get() + size, object_capacity_ - size);
+        if (got == 0)
+            break;
+        size += got;
+        wanted = size + 1;
+    }
+    if (!part.stream->error().empty())
+        read.error = part.stream->error();
+    else
+        read = ReadEquationObject(std::string_view(object_bytes_.get(), size));
+    return read;
+}
+
+// Reads one more story; its fault, if any, becomes the document's first.
+void ReadStory(const PackageReader& read_part, const PackageStreamer& stream_part,
+               const std::string& part, Found& found, EmbeddingCache& embeddings)
+{
+    StoryReader story(read_part, stream_part, part, found, embeddings);
     std::string error;
     if (!story.Read(error) && found.error.empty())
         found.error = error;
@@ -326,14 +432,14 @@ void ReadStory(const PackageReader& read_part, const std::string& part, Found& f
 
 } // namespace
 
-Found ReadWordPackage(const PackageReader& read_part)
+Found ReadWordPackage(const PackageReader& read_part, const PackageStreamer& stream_part)
 {
     Found found;
     found.kind = ContainerKind::Docx;
     bool named = false;
     const std::string main = MainDocumentPart(read_part, "word/document.xml", &named);
     EmbeddingCache embeddings;
-    StoryReader body(read_part, main, found, embeddings);
+    StoryReader body(read_part, stream_part, main, found, embeddings);
     if (std::string error; !body.Read(error)) {
         // A package that neither names a main part nor has Word's usual one.
         if (body.missing() && !named)
@@ -362,7 +468,7 @@ Found ReadWordPackage(const PackageReader& read_part)
             add(relationship->second);
     }
     for (const std::string& part : stories)
-        ReadStory(read_part, part, found, embeddings);
+        ReadStory(read_part, stream_part, part, found, embeddings);
     return found;
 }
 

@@ -16,14 +16,25 @@ Found ReadDocx(std::string_view zip)
         found.error = archive.error();
         return found;
     }
-    return ReadOfficePackage([&archive](std::string_view name) {
+    const PackageReader read_part = [&archive](std::string_view name) {
         PackagePart part;
         const ZipArchive::Entry* entry = archive.Find(name);
         part.present = entry != nullptr;
         if (entry != nullptr && !archive.Extract(*entry, part.bytes, part.error))
             part.bytes.clear();
         return part;
-    });
+    };
+    const PackageStreamer stream_part = [&archive](std::string_view name) {
+        StreamedPart part;
+        const ZipArchive::Entry* entry = archive.Find(name);
+        part.present = entry != nullptr;
+        if (entry != nullptr) {
+            part.stream = archive.Open(*entry, part.error);
+            part.size = entry->size;
+        }
+        return part;
+    };
+    return ReadOfficePackage(read_part, stream_part);
 }
 
 } // namespace tamblix::documents

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tamblix::documents {
@@ -83,13 +84,21 @@ struct Frame {
     bool other_text = false;
 };
 
+// Embeddings already read, by part name: an object shown many times is read
+// once, and its data held once, by the showing that comes first in the
+// presentation's order; the others name that one (same_as).
+struct Embedding {
+    FoundEquation read; // its mtef until the first showing takes it
+    std::optional<std::size_t> shown_at;
+};
+using EmbeddingCache = std::map<std::string, Embedding, std::less<>>;
+
 struct Placed {
     Point at;
     std::size_t order = 0; // in the slide's XML, for ties
     FoundEquation equation;
+    Embedding* embedding = nullptr; // whose data this showing is, once placed
 };
-
-using EmbeddingCache = std::map<std::string, FoundEquation, std::less<>>;
 
 class SlideReader {
 public:
@@ -151,8 +160,19 @@ bool SlideReader::Read(std::vector<FoundEquation>& out, std::string& error)
     std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) {
         return a.at.y != b.at.y ? a.at.y < b.at.y : a.at.x < b.at.x;
     });
-    for (Placed& placed : placed_)
+    // Only now is each showing's place in the presentation known: the first
+    // of an embedding takes its data, the later ones name it.
+    for (Placed& placed : placed_) {
+        if (Embedding* embedding = placed.embedding) {
+            if (embedding->shown_at) {
+                placed.equation.same_as = embedding->shown_at;
+            } else {
+                placed.equation.mtef = std::move(embedding->read.mtef);
+                embedding->shown_at = out.size();
+            }
+        }
         out.push_back(std::move(placed.equation));
+    }
     return read;
 }
 
@@ -334,14 +354,14 @@ void SlideReader::OnObject(const XmlToken& token)
             read.error = embedding.error;
         else
             read = ReadEquationObject(embedding.bytes);
-        cached = embeddings_.emplace(target, std::move(read)).first;
+        cached = embeddings_.emplace(target, Embedding{std::move(read), {}}).first;
     }
-    const FoundEquation& read = cached->second;
+    const FoundEquation& read = cached->second.read;
     if (!read.error.empty()) {
         fail(target + ": " + read.error);
         return;
     }
-    placed.equation.mtef = read.mtef;
+    placed.embedding = &cached->second;
     if (!read.ole_class.empty())
         placed.equation.ole_class = read.ole_class;
     placed_.push_back(std::move(placed));
@@ -430,15 +450,16 @@ Found ReadPresentationPackage(const PackageReader& read_part)
     return found;
 }
 
-Found ReadOfficePackage(const PackageReader& read_part)
+Found ReadOfficePackage(const PackageReader& read_part, const PackageStreamer& stream_part)
 {
     // PowerPoint keeps its main part in ppt/: that reader goes first there,
     // so that a damaged presentation is named as one.
     if (MainDocumentPart(read_part, "ppt/presentation.xml").starts_with("ppt/")) {
         Found found = ReadPresentationPackage(read_part);
-        return found.kind != ContainerKind::NotRecognised ? found : ReadWordPackage(read_part);
+        return found.kind != ContainerKind::NotRecognised ? found
+                                                          : ReadWordPackage(read_part, stream_part);
     }
-    Found found = ReadWordPackage(read_part);
+    Found found = ReadWordPackage(read_part, stream_part);
     if (found.kind == ContainerKind::NotRecognised)
         found = ReadPresentationPackage(read_part);
     return found;

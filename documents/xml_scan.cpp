@@ -106,6 +106,49 @@ XmlScanner::XmlScanner(std::string_view xml) : xml_(xml)
         at_ = 3;
 }
 
+XmlScanner::XmlScanner(PartStream& source, std::size_t chunk)
+    : source_(&source), chunk_(std::max<std::size_t>(chunk, 1)), final_(false)
+{
+    // Enough for a byte-order mark to be seen whole.
+    while (!final_ && xml_.size() < 3)
+        Refill();
+    if (xml_.starts_with("\xEF\xBB\xBF"))
+        at_ = 3;
+}
+
+bool XmlScanner::Refill()
+{
+    // What is read already goes, but for the token being read; at least as
+    // much again as that is read, so that a long token is read again only
+    // a few times over.
+    const std::size_t kept = xml_.size() - at_;
+    const std::size_t wanted = std::max(chunk_, kept);
+    if (kept + wanted > window_capacity_) {
+        const std::size_t capacity = std::max(kept + wanted, 2 * window_capacity_);
+        // Not cleared: each byte is written before it is read.
+        auto grown = std::unique_ptr<char[]>(new char[capacity]);
+        std::copy_n(xml_.data() + at_, kept, grown.get());
+        window_ = std::move(grown);
+        window_capacity_ = capacity;
+    } else if (at_ > 0) {
+        std::copy_n(xml_.data() + at_, kept, window_.get());
+    }
+    base_ += at_;
+    begin_ = begin_ >= at_ ? begin_ - at_ : 0;
+    at_ = 0;
+    std::size_t size = kept;
+    while (size < kept + wanted) {
+        const std::size_t got = source_->Read(window_.get() + size, window_capacity_ - size);
+        if (got == 0) {
+            final_ = true;
+            break;
+        }
+        size += got;
+    }
+    xml_ = std::string_view(window_.get(), size);
+    return size > kept;
+}
+
 void XmlScanner::ResetToken()
 {
     for (XmlAttribute& attribute : token_.attributes) {
@@ -128,9 +171,17 @@ std::string XmlScanner::TakeSpare()
     return value;
 }
 
+bool XmlScanner::Short(std::string reason)
+{
+    if (final_)
+        return Fail(std::move(reason));
+    starved_ = true;
+    return false;
+}
+
 bool XmlScanner::Fail(std::string reason)
 {
-    error_ = std::move(reason) + " (at byte " + std::to_string(at_) + ")";
+    error_ = std::move(reason) + " (at byte " + std::to_string(base_ + at_) + ")";
     token_ = XmlToken{};
     token_.kind = XmlToken::Failed;
     return false;
@@ -161,12 +212,28 @@ bool XmlScanner::Resolve(std::string_view qname, bool is_attribute, XmlName& out
         return true;
     }
     // The innermost declaration of the prefix is the one in force.
-    const auto bound = in_force_.find(prefix);
-    if (bound != in_force_.end() && !bound->second.empty()) {
-        out.ns = bound->second.back();
+    const std::vector<std::string_view>* uris = Bound(prefix);
+    if (uris != nullptr && !uris->empty()) {
+        out.ns = uris->back();
         return true;
     }
     return prefix.empty();
+}
+
+const std::vector<std::string_view>* XmlScanner::Bound(std::string_view prefix) const
+{
+    // A part uses a handful of prefixes over and over: the last few found
+    // are compared before the table is hashed into.
+    for (const auto& [known, uris] : recent_) {
+        if (uris != nullptr && known == prefix)
+            return uris;
+    }
+    const auto bound = in_force_.find(prefix);
+    if (bound == in_force_.end())
+        return nullptr;
+    recent_[next_recent_] = {bound->first, &bound->second};
+    next_recent_ = (next_recent_ + 1) % recent_.size();
+    return &bound->second;
 }
 
 bool XmlScanner::SkipSpecial()
@@ -177,11 +244,13 @@ bool XmlScanner::SkipSpecial()
         close = "-->";
     else if (rest.starts_with("<?"))
         close = "?>";
+    else if (rest.size() < 9) // perhaps "<!--" or "<![CDATA[" cut short
+        return Short("document type declarations and other markup are not allowed");
     else
         return Fail("document type declarations and other markup are not allowed");
     const std::size_t end = xml_.find(close, at_ + 2);
     if (end == std::string_view::npos)
-        return Fail("unterminated comment or processing instruction");
+        return Short("unterminated comment or processing instruction");
     at_ = end + close.size();
     return true;
 }
@@ -190,6 +259,10 @@ bool XmlScanner::ReadText()
 {
     const std::size_t end = std::min(xml_.find('<', at_), xml_.size());
     const std::string_view raw = xml_.substr(at_, end - at_);
+    // Text is read at once, up to a tag, not to where the window ends: so is
+    // a fault in it told at the same byte.
+    if (end == xml_.size() && !final_)
+        return Short("");
     if (open_.empty()) {
         if (!std::all_of(raw.begin(), raw.end(), IsSpace))
             return Fail("text outside the root element");
@@ -207,6 +280,8 @@ bool XmlScanner::ReadText()
 bool XmlScanner::ReadCdata()
 {
     const std::size_t end = xml_.find("]]>", at_);
+    if (end == std::string_view::npos && !open_.empty())
+        return Short("misplaced or unterminated CDATA section");
     if (end == std::string_view::npos || open_.empty())
         return Fail("misplaced or unterminated CDATA section");
     ResetToken();
@@ -224,9 +299,11 @@ void XmlScanner::SkipSpace(std::size_t& at) const
 
 bool XmlScanner::ReadEndTag(std::string_view qname, std::size_t at)
 {
-    if (at >= xml_.size() || xml_[at] != '>')
+    if (at >= xml_.size())
+        return Short("a malformed end tag");
+    if (xml_[at] != '>')
         return Fail("a malformed end tag");
-    if (open_.empty() || open_.back().qname != qname)
+    if (open_.empty() || OpenName(open_.back()) != qname)
         return Fail("end tag </" + std::string(qname.substr(0, 100)) + "> does not match");
     at_ = at + 1;
     ResetToken();
@@ -239,9 +316,10 @@ bool XmlScanner::ReadEndTag(std::string_view qname, std::size_t at)
 void XmlScanner::CloseElement()
 {
     while (bindings_.size() > open_.back().bindings) {
-        in_force_[bindings_.back().first].pop_back();
+        bindings_.back()->pop_back();
         bindings_.pop_back();
     }
+    open_names_.resize(open_.back().name_at);
     open_.pop_back();
 }
 
@@ -252,15 +330,19 @@ bool XmlScanner::ReadAttribute(std::size_t& at, std::vector<RawAttribute>& raw)
         ++at;
     const std::string_view name = xml_.substr(start, at - start);
     SkipSpace(at);
-    if (name.empty() || at >= xml_.size() || xml_[at] != '=')
+    if (at >= xml_.size())
+        return Short("a malformed attribute");
+    if (name.empty() || xml_[at] != '=')
         return Fail("a malformed attribute");
     ++at;
     SkipSpace(at);
-    if (at >= xml_.size() || (xml_[at] != '"' && xml_[at] != '\''))
+    if (at >= xml_.size())
+        return Short("an attribute value without quotes");
+    if (xml_[at] != '"' && xml_[at] != '\'')
         return Fail("an attribute value without quotes");
     const std::size_t value_end = xml_.find(xml_[at], at + 1);
     if (value_end == std::string_view::npos)
-        return Fail("an unterminated attribute value");
+        return Short("an unterminated attribute value");
     const std::string_view value = xml_.substr(at + 1, value_end - at - 1);
     if (value.find('<') != std::string_view::npos)
         return Fail("'<' in an attribute value");
@@ -280,13 +362,15 @@ bool XmlScanner::ReadAttributes(std::size_t& at, std::vector<RawAttribute>& raw,
 {
     for (;;) {
         if (at >= xml_.size())
-            return Fail("a tag runs to the end of the file");
+            return Short("a tag runs to the end of the file");
         if (xml_[at] == '>') {
             ++at;
             return true;
         }
         if (xml_[at] == '/') {
-            if (at + 1 >= xml_.size() || xml_[at + 1] != '>')
+            if (at + 1 >= xml_.size())
+                return Short("a malformed empty-element tag");
+            if (xml_[at + 1] != '>')
                 return Fail("a malformed empty-element tag");
             at += 2;
             empty = true;
@@ -299,7 +383,8 @@ bool XmlScanner::ReadAttributes(std::size_t& at, std::vector<RawAttribute>& raw,
 
 bool XmlScanner::OpenElement(std::string_view qname, std::vector<RawAttribute>& raw, bool empty)
 {
-    open_.push_back({qname, bindings_.size()});
+    open_.push_back({open_names_.size(), qname.size(), bindings_.size()});
+    open_names_.append(qname);
     for (RawAttribute& attribute : raw) {
         if (!IsDeclaration(attribute.qname))
             continue;
@@ -309,8 +394,11 @@ bool XmlScanner::OpenElement(std::string_view qname, std::vector<RawAttribute>& 
             return Fail("too many namespaces");
         if (bindings_.size() >= kMaxBindings)
             return Fail("too many namespace declarations in force");
-        bindings_.emplace_back(prefix, uri);
-        in_force_[prefix].push_back(uri);
+        auto bound = in_force_.find(prefix);
+        if (bound == in_force_.end())
+            bound = in_force_.emplace(std::string(prefix), std::vector<std::string_view>()).first;
+        bound->second.push_back(uri);
+        bindings_.push_back(&bound->second);
     }
     ResetToken();
     token_.kind = XmlToken::Start;
@@ -343,7 +431,7 @@ bool XmlScanner::ReadTag()
         ++at;
     const std::string_view qname = xml_.substr(name_start, at - name_start);
     if (at >= xml_.size())
-        return Fail("the XML ends inside a tag");
+        return Short("the XML ends inside a tag");
     if (qname.empty())
         return Fail("a tag without a name");
     SkipSpace(at);
@@ -364,7 +452,8 @@ bool XmlScanner::ReadTag()
 bool XmlScanner::AtEnd()
 {
     if (!open_.empty())
-        return Fail("the XML ends inside <" + std::string(open_.back().qname.substr(0, 100)) + ">");
+        return Fail("the XML ends inside <" + std::string(OpenName(open_.back()).substr(0, 100))
+                    + ">");
     if (!seen_root_)
         return Fail("no root element");
     ResetToken();
@@ -374,8 +463,19 @@ bool XmlScanner::AtEnd()
 
 const XmlToken& XmlScanner::Next()
 {
+    for (;;) {
+        starved_ = false;
+        NextToken();
+        if (!starved_)
+            return token_;
+        Refill();
+    }
+}
+
+bool XmlScanner::NextToken()
+{
     if (token_.kind == XmlToken::Failed || done_)
-        return token_;
+        return true;
     if (pending_end_) {
         // The End of an empty element: its Start is still in token_.
         pending_end_ = false;
@@ -385,28 +485,25 @@ const XmlToken& XmlScanner::Next()
         token_.kind = XmlToken::End;
         token_.name = name;
         CloseElement();
-        return token_;
+        return true;
     }
     for (;;) {
-        if (at_ >= xml_.size()) {
-            AtEnd();
-            return token_;
-        }
+        if (at_ >= xml_.size())
+            return final_ ? AtEnd() : Short("");
         if (xml_[at_] != '<') {
             // Text between elements is a token; before and after the root, skipped.
             if (!ReadText() || !open_.empty())
-                return token_;
+                return true;
             continue;
         }
         const bool special = at_ + 1 < xml_.size() && (xml_[at_ + 1] == '!' || xml_[at_ + 1] == '?')
             && !xml_.substr(at_).starts_with("<![CDATA[");
         if (!special) {
             begin_ = at_;
-            ReadTag();
-            return token_;
+            return ReadTag();
         }
         if (!SkipSpecial())
-            return token_;
+            return false;
     }
 }
 

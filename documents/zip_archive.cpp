@@ -193,63 +193,190 @@ const ZipArchive::Entry* ZipArchive::Find(std::string_view name) const
     return nullptr;
 }
 
-bool ZipArchive::Extract(const Entry& entry, std::string& out, std::string& error)
+bool ZipArchive::Locate(const Entry& entry, std::string_view& data, std::string& error)
 {
-    out.clear();
-    const std::string what = "zip entry " + Quoted(entry.name) + ": ";
-    if (entry.method == 0xFFFF) {
-        error = what + "encrypted entries are not supported";
+    // The entry's name is put in front only when there is a fault to tell.
+    const auto fail = [&](const std::string& reason) {
+        error = "zip entry " + Quoted(entry.name) + ": " + reason;
         return false;
-    }
-    if (entry.method != kStored && entry.method != kDeflated) {
-        error = what + "compression method " + std::to_string(entry.method) + " is not supported";
-        return false;
-    }
-    if (entry.size > inflate_budget_) {
-        error = what + "declares " + std::to_string(entry.size)
-            + " bytes, far more than an archive of " + std::to_string(zip_.size())
-            + " bytes should hold";
-        return false;
-    }
+    };
+    if (entry.method == 0xFFFF)
+        return fail("encrypted entries are not supported");
+    if (entry.method != kStored && entry.method != kDeflated)
+        return fail("compression method " + std::to_string(entry.method) + " is not supported");
+    if (entry.size > inflate_budget_)
+        return fail("declares " + std::to_string(entry.size)
+                    + " bytes, far more than an archive of " + std::to_string(zip_.size())
+                    + " bytes should hold");
     ByteReader local(zip_, entry.local_header_offset);
-    if (local.Bytes(4) != kLocalHeader) {
-        error = what + "its local header is missing or damaged";
-        return false;
-    }
+    if (local.Bytes(4) != kLocalHeader)
+        return fail("its local header is missing or damaged");
     local.Skip(kLocalHeaderSize - 8);
     const std::uint16_t name_length = local.U16();
     const std::uint16_t extra_length = local.U16();
     const std::string_view local_name = local.Bytes(name_length);
     local.Skip(extra_length);
-    const std::string_view data = local.Bytes(entry.compressed_size);
-    if (!local.ok()) {
-        error = what + "its data runs past the end of the file (truncated?)";
-        return false;
-    }
-    if (local_name != entry.name) {
-        error = what + "its local header names another entry";
-        return false;
-    }
+    data = local.Bytes(entry.compressed_size);
+    if (!local.ok())
+        return fail("its data runs past the end of the file (truncated?)");
+    if (local_name != entry.name)
+        return fail("its local header names another entry");
     inflate_budget_ -= entry.size;
+    if (entry.method == kStored && entry.compressed_size != entry.size)
+        return fail("stored entry whose sizes disagree");
+    if (entry.method == kDeflated
+        && (data.size() > std::numeric_limits<uInt>::max()
+            || entry.size >= std::numeric_limits<uInt>::max()))
+        return fail("entry too large");
+    return true;
+}
+
+bool ZipArchive::Extract(const Entry& entry, std::string& out, std::string& error)
+{
+    out.clear();
+    std::string_view data;
+    if (!Locate(entry, data, error))
+        return false;
     if (entry.method == kStored) {
-        if (entry.compressed_size != entry.size) {
-            error = what + "stored entry whose sizes disagree";
-            return false;
-        }
         out.assign(data);
     } else if (std::string reason; !Inflate(data, entry.size, out, reason)) {
-        error = what + reason;
+        error = "zip entry " + Quoted(entry.name) + ": " + reason;
         out.clear();
         return false;
     }
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data()),
                             static_cast<uInt>(out.size()));
     if (crc != entry.crc) {
-        error = what + "CRC-32 mismatch (damaged data)";
+        error = "zip entry " + Quoted(entry.name) + ": CRC-32 mismatch (damaged data)";
         out.clear();
         return false;
     }
     return true;
+}
+
+namespace {
+
+// An entry inflated as it is read, with the same checks as a whole one: its
+// size, its end, its CRC, each fault told when it shows.
+class EntryStream final : public PartStream {
+public:
+    EntryStream(const ZipArchive::Entry& entry, std::string_view data)
+        : data_(data), size_(entry.size), crc_expected_(entry.crc), name_(entry.name),
+          deflated_(entry.method == kDeflated)
+    {
+        if (deflated_) {
+            if (inflateInit2(&z_, -15) != Z_OK) {
+                Fail("cannot start inflating");
+                return;
+            }
+            started_ = true;
+            z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data_.data()));
+            z_.avail_in = static_cast<uInt>(data_.size());
+        }
+    }
+    EntryStream(const EntryStream&) = delete;
+    EntryStream& operator=(const EntryStream&) = delete;
+    ~EntryStream() override
+    {
+        if (started_)
+            inflateEnd(&z_);
+    }
+
+    std::size_t Read(char* out, std::size_t capacity) override
+    {
+        if (ended_ || capacity == 0)
+            return 0;
+        const std::size_t n = deflated_ ? Inflate(out, capacity) : Copy(out, capacity);
+        if (n == 0)
+            ended_ = true;
+        return n;
+    }
+    const std::string& error() const override { return error_; }
+
+private:
+    std::size_t Copy(char* out, std::size_t capacity)
+    {
+        const std::size_t n = std::min(capacity, data_.size());
+        std::copy_n(data_.data(), n, out);
+        data_.remove_prefix(n);
+        crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(out), static_cast<uInt>(n));
+        if (n == 0)
+            CheckCrc();
+        return n;
+    }
+
+    std::size_t Inflate(char* out, std::size_t capacity)
+    {
+        // One byte more than is left of the declared size, to tell an entry
+        // that inflates beyond it.
+        const std::uint64_t left = size_ - produced_ + 1;
+        const auto allowed = static_cast<uInt>(
+            std::min<std::uint64_t>({capacity, left, std::numeric_limits<uInt>::max()}));
+        for (;;) {
+            if (finished_) {
+                CheckCrc();
+                return 0;
+            }
+            z_.next_out = reinterpret_cast<Bytef*>(out);
+            z_.avail_out = allowed;
+            // Room for all that is left: zlib then inflates straight into it,
+            // without a window of its own to copy each piece into.
+            const int result = inflate(&z_, allowed == left ? Z_FINISH : Z_NO_FLUSH);
+            const std::size_t n = allowed - z_.avail_out;
+            produced_ += n;
+            if (produced_ > size_)
+                return Fail("inflates to more than its declared size");
+            crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(out), static_cast<uInt>(n));
+            if (result == Z_STREAM_END) {
+                if (produced_ != size_)
+                    return Fail("inflates to fewer bytes than its declared size");
+                finished_ = true;
+            } else if (result == Z_DATA_ERROR) {
+                return Fail(std::string("corrupt deflate data")
+                            + (z_.msg != nullptr ? std::string(": ") + z_.msg : ""));
+            } else if (result != Z_OK || (n == 0 && z_.avail_in == 0)) {
+                return Fail("deflate data ends early");
+            }
+            if (n > 0)
+                return n;
+        }
+    }
+
+    void CheckCrc()
+    {
+        if (crc_ != crc_expected_ && error_.empty())
+            Fail("CRC-32 mismatch (damaged data)");
+    }
+
+    std::size_t Fail(std::string_view reason)
+    {
+        error_ = "zip entry " + Quoted(name_) + ": " + std::string(reason);
+        ended_ = true;
+        return 0;
+    }
+
+    z_stream z_{};
+    std::string_view data_;
+    std::uint64_t size_ = 0;
+    std::uint64_t produced_ = 0;
+    uLong crc_expected_ = 0;
+    uLong crc_ = crc32(0L, Z_NULL, 0);
+    std::string_view name_;
+    std::string error_;
+    bool deflated_ = false;
+    bool started_ = false;
+    bool finished_ = false;
+    bool ended_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<PartStream> ZipArchive::Open(const Entry& entry, std::string& error)
+{
+    std::string_view data;
+    if (!Locate(entry, data, error))
+        return nullptr;
+    return std::make_unique<EntryStream>(entry, data);
 }
 
 } // namespace tamblix::documents

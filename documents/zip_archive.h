@@ -5,7 +5,10 @@
 // so that a small file cannot make us inflate gigabytes.
 #pragma once
 
+#include "part_stream.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,8 +36,15 @@ public:
 
     // The entry's bytes; false with a reason in error when they cannot be had.
     bool Extract(const Entry& entry, std::string& out, std::string& error);
+    // The same bytes a piece at a time, checked as they come; null with a
+    // reason in error when they cannot be had at all.
+    std::unique_ptr<PartStream> Open(const Entry& entry, std::string& error);
 
 private:
+    // Where the entry's stored or deflated bytes are, once its headers and
+    // sizes are checked and its size is taken from the budget.
+    bool Locate(const Entry& entry, std::string_view& data, std::string& error);
+
     std::string_view zip_;
     std::vector<Entry> entries_;
     // Entry indices by name, and by name in lower case (part names in a

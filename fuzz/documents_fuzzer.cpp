@@ -3,17 +3,22 @@
 // Word and PowerPoint package readers as parts handed over by name, so that
 // the XML and the document logic are reached without a zip's checksums in the
 // way; Word's own equations found are read as well, and the bytes as one of
-// them. Any violated check aborts; sanitizers catch the rest.
+// them. The XML scanner and the Word package reader are run again on bytes
+// handed over a few at a time, and must find what they find in the whole.
+// Any violated check aborts; sanitizers catch the rest.
 #include "documents.h"
 #include "office_math.h"
 #include "office_math_docx.h"
 #include "unread_files.h"
 #include "word_package.h"
+#include "xml_scan.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +59,73 @@ void Check(const Found& found)
     }
 }
 
+// Bytes handed over at most piece at a time.
+class PiecewiseSource final : public PartStream {
+public:
+    PiecewiseSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    std::size_t Read(char* out, std::size_t capacity) override
+    {
+        const std::size_t n = std::min({capacity, piece_, bytes_.size()});
+        std::copy_n(bytes_.data(), n, out);
+        bytes_.remove_prefix(n);
+        return n;
+    }
+    const std::string& error() const override { return error_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t piece_;
+    std::string error_;
+};
+
+bool SameName(const XmlName& a, const XmlName& b)
+{
+    return a.ns == b.ns && a.local == b.local;
+}
+
+// The XML read through a small window gives the tokens, places and fault it
+// gives read whole.
+void ScanBothWays(std::string_view xml, std::size_t chunk)
+{
+    XmlScanner whole(xml);
+    PiecewiseSource source(xml, chunk % 5 + 1);
+    XmlScanner streamed(source, chunk);
+    for (;;) {
+        const XmlToken& a = whole.Next();
+        const XmlToken& b = streamed.Next();
+        Require(a.kind == b.kind && SameName(a.name, b.name) && a.text == b.text
+                    && a.empty_element == b.empty_element && whole.depth() == streamed.depth()
+                    && a.attributes.size() == b.attributes.size(),
+                "a token read through a window unlike the one read whole");
+        for (std::size_t k = 0; k < a.attributes.size(); ++k)
+            Require(SameName(a.attributes[k].name, b.attributes[k].name)
+                        && a.attributes[k].value == b.attributes[k].value,
+                    "an attribute read through a window unlike the one read whole");
+        if (a.kind == XmlToken::Start || a.kind == XmlToken::End)
+            Require(whole.tag_begin() == streamed.tag_begin()
+                        && whole.tag_end() == streamed.tag_end(),
+                    "a tag read through a window placed elsewhere");
+        if (a.kind == XmlToken::Finished || a.kind == XmlToken::Failed) {
+            Require(whole.error() == streamed.error(), "a window changes the XML's fault");
+            return;
+        }
+    }
+}
+
+bool SameFound(const Found& a, const Found& b)
+{
+    if (a.kind != b.kind || a.error != b.error || a.equations.size() != b.equations.size())
+        return false;
+    for (std::size_t k = 0; k < a.equations.size(); ++k) {
+        const FoundEquation& x = a.equations[k];
+        const FoundEquation& y = b.equations[k];
+        if (x.mtef != y.mtef || x.omml != y.omml || x.ole_class != y.ole_class
+            || x.display != y.display || x.error != y.error || x.same_as != y.same_as)
+            return false;
+    }
+    return true;
+}
+
 // The parts of a package, in this order, separated in the input by kCut.
 constexpr std::string_view kCut = "\n--part--\n";
 constexpr std::string_view kParts[] = {
@@ -70,6 +142,33 @@ constexpr std::string_view kSlideParts[] = {
     "ppt/slides/slide1.xml",         "ppt/slides/_rels/slide1.xml.rels",
     "ppt/embeddings/oleObject1.bin",
 };
+
+// The same parts read as they come, a few bytes at a time, find what they
+// find read whole.
+void ReadBothWays(const std::vector<std::string_view>& parts, const Found& whole)
+{
+    const auto whole_part = [&](std::string_view name) {
+        PackagePart part;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            if (kParts[k] == name) {
+                part.present = true;
+                part.bytes = std::string(parts[k]);
+            }
+        }
+        return part;
+    };
+    const Found streamed = ReadWordPackage(whole_part, [&](std::string_view name) {
+        StreamedPart part;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            if (kParts[k] == name) {
+                part.present = true;
+                part.stream = std::make_unique<PiecewiseSource>(parts[k], 3);
+            }
+        }
+        return part;
+    });
+    Require(SameFound(whole, streamed), "a story read as it comes unlike the one read whole");
+}
 
 void FuzzOne(std::string_view bytes)
 {
@@ -109,6 +208,10 @@ void FuzzOne(std::string_view bytes)
     Require(package.kind == ContainerKind::Docx || package.kind == ContainerKind::NotRecognised,
             "a package read as something else");
     Check(package);
+    ReadBothWays(parts, package);
+    if (!parts.empty())
+        ScanBothWays(parts[0],
+                     bytes.empty() ? 1 : static_cast<unsigned char>(bytes.back()) % 16 + 1);
     const Found presentation = ReadOfficePackage([&](std::string_view name) {
         PackagePart part;
         for (std::size_t k = 0; k < parts.size(); ++k) {

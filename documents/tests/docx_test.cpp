@@ -4,9 +4,11 @@
 #include "readers.h"
 #include "word_package.h"
 #include "xml_scan.h"
+#include "zip_archive.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -406,6 +408,233 @@ TEST(XmlScanner, DecodesEntitiesAndBoundsDepth)
     XmlScanner xml(nested);
     while (xml.Next().kind == XmlToken::Start) {}
     EXPECT_NE(xml.error().find("deeper"), std::string::npos) << xml.error();
+}
+
+// A document whose main part and footnotes are far larger than what is read
+// of them at a time, the footnotes showing first an embedding the header
+// shows again.
+std::vector<ZipEntrySpec> LargeDocument()
+{
+    std::string body;
+    for (int k = 0; body.size() < (std::size_t{400} << 10); ++k)
+        body += Paragraph(Run("Text " + std::to_string(k) + " &amp; more text around it.")
+                          + (k % 50 == 0 ? ObjectRun("rIdA", "Equation.DSMT4") : ""));
+    body += R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH"/></w:sectPr>)";
+    std::string notes;
+    for (int k = 0; notes.size() < (std::size_t{200} << 10); ++k)
+        notes += R"(<w:footnote w:id=")" + std::to_string(k) + R"(">)"
+            + Paragraph(
+                     Run("See ")
+                     + (k % 40 == 0 ? ObjectRun(k % 80 == 0 ? "rIdB" : "rIdA", "Equation.3") : ""))
+            + "</w:footnote>";
+    return {
+        {"_rels/.rels", testing::PackageRelationships()},
+        {"word/document.xml", WordPart("document", "<w:body>" + body + "</w:body>"), true},
+        {"word/_rels/document.xml.rels",
+         Relationships({{"rIdA", "oleObject embeddings/a.bin"},
+                        {"rIdH", "header header1.xml"},
+                        {"rIdF", "footnotes footnotes.xml"}})},
+        {"word/footnotes.xml", WordPart("footnotes", notes), true},
+        {"word/_rels/footnotes.xml.rels",
+         Relationships(
+             {{"rIdA", "oleObject embeddings/a.bin"}, {"rIdB", "oleObject embeddings/b.bin"}})},
+        {"word/header1.xml", WordPart("hdr", Paragraph(ObjectRun("rId1", "Equation.DSMT4")))},
+        {"word/_rels/header1.xml.rels", Relationships({{"rId1", "oleObject embeddings/b.bin"}})},
+        {"word/embeddings/a.bin", BuildEquationObject(Mtef("a"))},
+        {"word/embeddings/b.bin", BuildEquationObject(Mtef("b"))},
+    };
+}
+
+std::string Describe(const Found& found)
+{
+    std::string out = std::to_string(static_cast<int>(found.kind)) + " " + found.error + "\n";
+    for (const FoundEquation& e : found.equations)
+        out += e.mtef + "|" + e.ole_class + "|" + (e.display ? "display" : "inline") + "|" + e.error
+            + "|" + (e.same_as ? std::to_string(*e.same_as) : "-") + "\n";
+    return out;
+}
+
+// The stories read as they are inflated find what they find read whole, and
+// a fault of their bytes, which shows only at their end, is told as it is
+// when the part is had whole first: alone, nothing of the part kept.
+TEST(Docx, StoriesReadAsTheyAreInflatedFindWhatTheyFindReadWhole)
+{
+    const auto damaged = [](std::string_view part, auto change) {
+        std::vector<ZipEntrySpec> entries = LargeDocument();
+        for (ZipEntrySpec& entry : entries) {
+            if (entry.name == part)
+                change(entry);
+        }
+        return BuildZip(entries);
+    };
+    // A byte of the part's deflated data changed, halfway through it.
+    const auto corrupt = [](std::string zip, std::string_view part) {
+        const std::size_t data = zip.find(part) + part.size();
+        const std::size_t next = zip.find("PK", data + 1000);
+        zip[(data + next) / 2] = static_cast<char>(zip[(data + next) / 2] ^ 0x55);
+        return zip;
+    };
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"sound", BuildZip(LargeDocument())},
+    };
+    cases.emplace_back("an embedding with a bad CRC",
+                       damaged("word/embeddings/a.bin", [](ZipEntrySpec& e) {
+                           e.deflate = true;
+                           e.crc = 1234;
+                       }));
+    cases.emplace_back("an embedding past its size",
+                       damaged("word/embeddings/b.bin", [](ZipEntrySpec& e) {
+                           e.deflate = true;
+                           e.size = 100;
+                       }));
+    for (const std::string part : {"word/document.xml", "word/footnotes.xml"}) {
+        cases.emplace_back(part + " bad CRC", damaged(part, [](ZipEntrySpec& e) { e.crc = 1234; }));
+        cases.emplace_back(part + " past its size", damaged(part, [](ZipEntrySpec& e) {
+                               e.size = static_cast<std::uint32_t>(e.data.size() - 100);
+                           }));
+        cases.emplace_back(part + " short of its size", damaged(part, [](ZipEntrySpec& e) {
+                               e.size = static_cast<std::uint32_t>(e.data.size() + 7);
+                           }));
+        cases.emplace_back(part + " broken XML", damaged(part, [](ZipEntrySpec& e) {
+                               e.data.resize(e.data.size() - 20);
+                           }));
+        cases.emplace_back(part + " mismatched tags", damaged(part, [](ZipEntrySpec& e) {
+                               e.data.replace(e.data.rfind("</w:p>"), 6, "</w:r>");
+                           }));
+        cases.emplace_back(part + " stored, bad CRC", damaged(part, [](ZipEntrySpec& e) {
+                               e.deflate = false;
+                               e.crc = 1234;
+                           }));
+        cases.emplace_back(part + " corrupt deflate data",
+                           corrupt(BuildZip(LargeDocument()), part));
+    }
+    const std::string sound = Describe(FindEquations(cases.front().second));
+    for (const auto& [name, zip] : cases) {
+        SCOPED_TRACE(name);
+        ZipArchive archive(zip);
+        const Found whole = ReadOfficePackage([&archive](std::string_view part_name) {
+            PackagePart part;
+            const ZipArchive::Entry* entry = archive.Find(part_name);
+            part.present = entry != nullptr;
+            if (entry != nullptr && !archive.Extract(*entry, part.bytes, part.error))
+                part.bytes.clear();
+            return part;
+        });
+        EXPECT_EQ(Describe(FindEquations(zip)), Describe(whole));
+        // Each damage shows.
+        if (name == "sound")
+            EXPECT_EQ(whole.equations.size(), 100U) << Describe(whole);
+        else
+            EXPECT_NE(Describe(whole), sound);
+    }
+}
+
+// The bytes of a string handed over at most piece bytes at a time, counting
+// how many have been.
+class PiecewiseSource final : public PartStream {
+public:
+    PiecewiseSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    std::size_t Read(char* out, std::size_t capacity) override
+    {
+        const std::size_t n = std::min({capacity, piece_, bytes_.size() - handed_});
+        std::copy_n(bytes_.data() + handed_, n, out);
+        handed_ += n;
+        return n;
+    }
+    const std::string& error() const override { return error_; }
+    std::size_t handed() const { return handed_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t piece_;
+    std::size_t handed_ = 0;
+    std::string error_;
+};
+
+// Every token with its names, attributes, depth and place, then the fault.
+std::string Trace(XmlScanner& xml)
+{
+    std::string out;
+    for (int k = 0; k < 100000; ++k) {
+        const XmlToken& t = xml.Next();
+        out += std::to_string(static_cast<int>(t.kind)) + " " + std::string(t.name.ns) + " "
+            + std::string(t.name.local) + (t.empty_element ? "/" : "") + " ["
+            + std::to_string(xml.depth()) + "]";
+        if (t.kind == XmlToken::Start || t.kind == XmlToken::End)
+            out += " @" + std::to_string(xml.tag_begin()) + "-" + std::to_string(xml.tag_end());
+        for (const XmlAttribute& a : t.attributes)
+            out += " " + std::string(a.name.ns) + "|" + std::string(a.name.local) + "=" + a.value;
+        out += " \"" + t.text + "\"\n";
+        if (t.kind == XmlToken::Finished || t.kind == XmlToken::Failed)
+            return out + xml.error();
+    }
+    return out;
+}
+
+// Read from a source a few bytes at a time, the XML gives the same tokens and
+// the same faults at the same bytes as read whole, wherever the pieces end.
+TEST(XmlScanner, ReadFromASourceAsFromTheWhole)
+{
+    std::string shadowed = R"(<p:a xmlns:p="urn:1">)";
+    for (int k = 0; k < 40; ++k)
+        shadowed += R"(<q:b xmlns:q="urn:q)" + std::to_string(k) + R"(" q:v="&amp;)"
+            + std::string(static_cast<std::size_t>(k), 'v') + R"("/>)";
+    shadowed += R"(<p:c xmlns:p="urn:2"><p:d/>text &#x41;&lt;</p:c><p:e/></p:a>)";
+    const std::vector<std::string> cases = {
+        shadowed,
+        std::string("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- note -->")
+            + "<a x='1' y = \"2\">t<![CDATA[<c>]]>u</a>\n",
+        "<a b=\"" + std::string(3000, 'z') + "\">" + std::string(3000, 'y') + "&amp;</a>",
+        "<a><b></a></b>",
+        "<a>&bogus;</a>",
+        "<!DOCTYPE a><a/>",
+        "<a/><b/>",
+        "<a/>text",
+        "\t\t\t\t\t\t\t\t\t\x01<a/>",
+        "<p:a/>",
+        "<a><b>",
+        "<a b='1'c='2'/>",
+        "<a b=1/>",
+        "<a b='1",
+        "<a><!-- unterminated",
+        "<a><![CDATA[ unterminated",
+        "<a></a ",
+        "<a/",
+        "<a b='<'/>",
+        "\xEF\xBB",
+        "",
+    };
+    for (const std::string& xml : cases) {
+        SCOPED_TRACE(xml.substr(0, 60));
+        XmlScanner whole(xml);
+        const std::string expected = Trace(whole);
+        for (const std::size_t chunk : {1, 2, 3, 7, 64, 4096}) {
+            for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, xml.size() + 1}) {
+                SCOPED_TRACE("chunk " + std::to_string(chunk) + ", piece " + std::to_string(piece));
+                PiecewiseSource source(xml, piece);
+                XmlScanner streamed(source, chunk);
+                EXPECT_EQ(Trace(streamed), expected);
+            }
+        }
+    }
+}
+
+// A large part is never had whole: the first token is read from the first
+// chunk or two of it.
+TEST(XmlScanner, ReadsFromASourceNoFurtherThanItNeeds)
+{
+    std::string xml = "<a>";
+    while (xml.size() < (std::size_t{1} << 20))
+        xml += "<b c='d'>text</b>";
+    xml += "</a>";
+    PiecewiseSource source(xml, xml.size());
+    XmlScanner streamed(source, 4096);
+    EXPECT_EQ(streamed.Next().kind, XmlToken::Start);
+    EXPECT_LE(source.handed(), 2 * 4096U);
+    while (streamed.Next().kind != XmlToken::Finished) {
+        ASSERT_EQ(streamed.error(), "");
+    }
+    EXPECT_EQ(source.handed(), xml.size());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +142,56 @@ TEST(Pptx, FaultsNameTheSlide)
     const Found broken = FindEquations(BuildZip(parts));
     EXPECT_EQ(broken.kind, ContainerKind::Pptx);
     EXPECT_EQ(broken.error.rfind("ppt/presentation.xml: ", 0), 0U) << broken.error;
+}
+
+// Two slides of thousands of objects, written bottom first, all showing one
+// embedding under two names: it is read once and its data held once, by the
+// showing that comes first in reading order.
+TEST(Pptx, OneEmbeddingNamedByManyObjectsIsReadAndHeldOnce)
+{
+    constexpr std::size_t kPerSlide = 5000;
+    const std::string mtef = Mtef(std::string(4096, 'x'));
+    std::string shapes;
+    for (std::size_t k = 0; k < kPerSlide; ++k)
+        shapes += SlideObject(k % 2 == 0 ? "rIdA" : "rIdB", 0, static_cast<long>(kPerSlide - k));
+    const std::map<std::string, std::string, std::less<>> parts = {
+        {"_rels/.rels", PresentationRelationships()},
+        {"ppt/presentation.xml", Presentation({"rId1", "rId2"})},
+        {"ppt/_rels/presentation.xml.rels",
+         Relationships({{"rId1", "slide slides/slide1.xml"}, {"rId2", "slide slides/slide2.xml"}})},
+        {"ppt/slides/slide1.xml", Slide(shapes)},
+        {"ppt/slides/slide2.xml", Slide(shapes)},
+        {"ppt/slides/_rels/slide1.xml.rels",
+         Relationships({{"rIdA", "oleObject ../embeddings/one.bin"},
+                        {"rIdB", "oleObject /ppt/embeddings/one.bin"}})},
+        {"ppt/slides/_rels/slide2.xml.rels",
+         Relationships({{"rIdA", "oleObject ../embeddings/../embeddings/one.bin"},
+                        {"rIdB", "oleObject ../embeddings/one.bin"}})},
+        {"ppt/embeddings/one.bin", BuildEquationObject(mtef)},
+    };
+    std::map<std::string, int, std::less<>> reads;
+    const Found found = ReadOfficePackage([&](std::string_view name) {
+        ++reads[std::string(name)];
+        PackagePart part;
+        const auto it = parts.find(name);
+        part.present = it != parts.end();
+        if (part.present)
+            part.bytes = it->second;
+        return part;
+    });
+    EXPECT_EQ(found.kind, ContainerKind::Pptx);
+    EXPECT_EQ(found.error, "");
+    ASSERT_EQ(found.equations.size(), 2 * kPerSlide);
+    EXPECT_EQ(reads["ppt/embeddings/one.bin"], 1);
+    std::size_t held = 0;
+    for (std::size_t k = 0; k < found.equations.size(); ++k) {
+        held += found.equations[k].mtef.size();
+        EXPECT_EQ(found.equations[k].same_as,
+                  k == 0 ? std::nullopt : std::optional<std::size_t>(0));
+    }
+    EXPECT_EQ(held, mtef.size());
+    EXPECT_EQ(DataOf(found, 2 * kPerSlide - 1).mtef, mtef);
+    EXPECT_EQ(DataOf(found, 2 * kPerSlide - 1).ole_class, "Equation.DSMT4");
 }
 
 TEST(Pptx, OtherPackagesAreNotRecognised)
