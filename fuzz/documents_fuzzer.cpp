@@ -143,21 +143,24 @@ constexpr std::string_view kSlideParts[] = {
     "ppt/embeddings/oleObject1.bin",
 };
 
+// The part of that name among the input's, when it is one of them.
+PackagePart PartNamed(const std::vector<std::string_view>& parts, std::string_view name)
+{
+    PackagePart part;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (kParts[k] == name) {
+            part.present = true;
+            part.bytes = std::string(parts[k]);
+        }
+    }
+    return part;
+}
+
 // The same parts read as they come, a few bytes at a time, find what they
 // find read whole.
 void ReadBothWays(const std::vector<std::string_view>& parts, const Found& whole)
 {
-    const auto whole_part = [&](std::string_view name) {
-        PackagePart part;
-        for (std::size_t k = 0; k < parts.size(); ++k) {
-            if (kParts[k] == name) {
-                part.present = true;
-                part.bytes = std::string(parts[k]);
-            }
-        }
-        return part;
-    };
-    const Found streamed = ReadWordPackage(whole_part, [&](std::string_view name) {
+    const auto streamed_part = [&](std::string_view name) {
         StreamedPart part;
         for (std::size_t k = 0; k < parts.size(); ++k) {
             if (kParts[k] == name) {
@@ -166,7 +169,9 @@ void ReadBothWays(const std::vector<std::string_view>& parts, const Found& whole
             }
         }
         return part;
-    });
+    };
+    const Found streamed = ReadWordPackage(
+        [&](std::string_view name) { return PartNamed(parts, name); }, streamed_part);
     Require(SameFound(whole, streamed), "a story read as it comes unlike the one read whole");
 }
 
@@ -195,16 +200,8 @@ void FuzzOne(std::string_view bytes)
             break;
         at = cut + kCut.size();
     }
-    const Found package = ReadWordPackage([&](std::string_view name) {
-        PackagePart part;
-        for (std::size_t k = 0; k < parts.size(); ++k) {
-            if (kParts[k] == name) {
-                part.present = true;
-                part.bytes = std::string(parts[k]);
-            }
-        }
-        return part;
-    });
+    const Found package =
+        ReadWordPackage([&](std::string_view name) { return PartNamed(parts, name); });
     Require(package.kind == ContainerKind::Docx || package.kind == ContainerKind::NotRecognised,
             "a package read as something else");
     Check(package);
