@@ -3,6 +3,7 @@
 // stays in cache, and at 16 and 64 MiB, which do not, so that its growth shows.
 #include "conversion.h"
 #include "sample_texts.h"
+#include "write_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,12 +132,7 @@ int main(int argc, char** argv)
 {
     // "--write-text plain|markers|utf16 PATH": see FilterText.
     if (argc == 4 && std::string_view(argv[1]) == "--write-text") {
-        const std::string text = tamblix::bench::FilterText(argv[2]);
-        std::FILE* file = std::fopen(argv[3], "wb");
-        const bool written = file != nullptr
-            && std::fwrite(text.data(), 1, text.size(), file) == text.size()
-            && std::fclose(file) == 0;
-        return written ? 0 : 1;
+        return tamblix::bench::WriteFile(argv[3], tamblix::bench::FilterText(argv[2])) ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -10,6 +10,7 @@
 #include "office_math_cases.h"
 #include "office_math_docx.h"
 #include "sample_equations.h"
+#include "write_file.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -341,12 +342,7 @@ int main(int argc, char** argv)
     }
     // "--write-docx PATH": the document, for timing the filter as a whole.
     if (argc == 3 && std::string_view(argv[1]) == "--write-docx") {
-        const std::string& docx = tamblix::bench::Document();
-        std::FILE* file = std::fopen(argv[2], "wb");
-        const bool written = file != nullptr
-            && std::fwrite(docx.data(), 1, docx.size(), file) == docx.size()
-            && std::fclose(file) == 0;
-        return written ? 0 : 1;
+        return tamblix::bench::WriteFile(argv[2], tamblix::bench::Document()) ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
