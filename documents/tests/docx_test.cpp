@@ -1,3 +1,4 @@
+#include "counting_package.h"
 #include "document_builder.h"
 #include "documents.h"
 #include "equation_paragraph.h"
@@ -236,25 +237,6 @@ TEST(Docx, OtherZipPackagesAreNotRecognised)
     }
 }
 
-// Parts handed over by name, counting how often each is asked for.
-struct CountingPackage {
-    std::map<std::string, std::string, std::less<>> parts;
-    mutable std::map<std::string, int, std::less<>> reads;
-
-    Found Read() const
-    {
-        return ReadWordPackage([this](std::string_view name) {
-            ++reads[std::string(name)];
-            PackagePart part;
-            const auto it = parts.find(name);
-            part.present = it != parts.end();
-            if (part.present)
-                part.bytes = it->second;
-            return part;
-        });
-    }
-};
-
 TEST(Docx, OneEmbeddingNamedByManyObjectsIsReadAndHeldOnce)
 {
     constexpr std::size_t kShowings = 20000;
@@ -262,7 +244,7 @@ TEST(Docx, OneEmbeddingNamedByManyObjectsIsReadAndHeldOnce)
     std::string body;
     for (std::size_t k = 0; k < kShowings; ++k)
         body += Paragraph(ObjectRun(k % 2 == 0 ? "rIdA" : "rIdB", "Equation.DSMT4"));
-    CountingPackage package;
+    testing::CountingPackage package;
     package.parts = {
         {"_rels/.rels", testing::PackageRelationships()},
         {"word/document.xml", WordPart("document", "<w:body>" + body + "</w:body>")},
@@ -271,7 +253,7 @@ TEST(Docx, OneEmbeddingNamedByManyObjectsIsReadAndHeldOnce)
                         {"rIdB", "oleObject embeddings/../embeddings/one.bin"}})},
         {"word/embeddings/one.bin", BuildEquationObject(mtef)},
     };
-    const Found found = package.Read();
+    const Found found = ReadWordPackage(package.Reader());
     EXPECT_EQ(found.error, "");
     ASSERT_EQ(found.equations.size(), kShowings);
     EXPECT_EQ(package.reads["word/embeddings/one.bin"], 1);
@@ -290,13 +272,13 @@ TEST(Docx, ABadEmbeddingShownFirstWithoutAClassIsReportedWhereNamedAnEquation)
     const std::string body = Paragraph(ObjectRun("rId1", ""))
         + Paragraph(ObjectRun("rId1", "Equation.3"))
         + Paragraph(ObjectRun("rId1", "Equation.DSMT4"));
-    CountingPackage package;
+    testing::CountingPackage package;
     package.parts = {
         {"word/document.xml", WordPart("document", "<w:body>" + body + "</w:body>")},
         {"word/_rels/document.xml.rels", Relationships({{"rId1", "oleObject bad.bin"}})},
         {"word/bad.bin", "not a compound file"},
     };
-    const Found found = package.Read();
+    const Found found = ReadWordPackage(package.Reader());
     ASSERT_EQ(found.equations.size(), 2U);
     EXPECT_NE(found.equations[0].error.find("word/bad.bin: "), std::string::npos)
         << found.equations[0].error;
@@ -317,7 +299,7 @@ TEST(Docx, EveryHeaderNamedByManySectionsIsReadOnce)
     for (std::size_t k = 0; k < kSections; ++k)
         body += R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH)"
             + std::to_string(k % kHeaders) + R"("/></w:sectPr>)";
-    CountingPackage package;
+    testing::CountingPackage package;
     package.parts = {
         {"_rels/.rels", testing::PackageRelationships()},
         {"word/document.xml", WordPart("document", "<w:body>" + body + "</w:body>")},
@@ -326,7 +308,7 @@ TEST(Docx, EveryHeaderNamedByManySectionsIsReadOnce)
         {"word/_rels/header1.xml.rels", Relationships({{"rId1", "oleObject e.bin"}})},
         {"word/e.bin", BuildEquationObject(Mtef("header"))},
     };
-    const Found found = package.Read();
+    const Found found = ReadWordPackage(package.Reader());
     ASSERT_EQ(found.equations.size(), 1U);
     EXPECT_EQ(found.equations[0].mtef, Mtef("header"));
     EXPECT_NE(found.error.find("header0.xml: missing"), std::string::npos) << found.error;
@@ -336,7 +318,7 @@ TEST(Docx, EveryHeaderNamedByManySectionsIsReadOnce)
 
 TEST(Docx, WordsUsualMainPartIsReadOnceWhenThePackageNamesNone)
 {
-    CountingPackage package;
+    testing::CountingPackage package;
     package.parts = {
         {"word/document.xml",
          WordPart("document",
@@ -344,13 +326,13 @@ TEST(Docx, WordsUsualMainPartIsReadOnceWhenThePackageNamesNone)
         {"word/_rels/document.xml.rels", Relationships({{"rId1", "oleObject e.bin"}})},
         {"word/e.bin", BuildEquationObject(Mtef("usual"))},
     };
-    const Found found = package.Read();
+    const Found found = ReadWordPackage(package.Reader());
     EXPECT_EQ(found.error, "");
     ASSERT_EQ(found.equations.size(), 1U);
     EXPECT_EQ(package.reads["word/document.xml"], 1);
 
     package.parts.erase("word/document.xml");
-    EXPECT_EQ(package.Read().kind, ContainerKind::NotRecognised);
+    EXPECT_EQ(ReadWordPackage(package.Reader()).kind, ContainerKind::NotRecognised);
 }
 
 TEST(EquationParagraph, OnlyANumberMayStandBesideADisplayedEquation)

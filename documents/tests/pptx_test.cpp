@@ -1,3 +1,4 @@
+#include "counting_package.h"
 #include "document_builder.h"
 #include "documents.h"
 #include "office_math.h"
@@ -154,7 +155,8 @@ TEST(Pptx, OneEmbeddingNamedByManyObjectsIsReadAndHeldOnce)
     std::string shapes;
     for (std::size_t k = 0; k < kPerSlide; ++k)
         shapes += SlideObject(k % 2 == 0 ? "rIdA" : "rIdB", 0, static_cast<long>(kPerSlide - k));
-    const std::map<std::string, std::string, std::less<>> parts = {
+    testing::CountingPackage package;
+    package.parts = {
         {"_rels/.rels", PresentationRelationships()},
         {"ppt/presentation.xml", Presentation({"rId1", "rId2"})},
         {"ppt/_rels/presentation.xml.rels",
@@ -169,20 +171,11 @@ TEST(Pptx, OneEmbeddingNamedByManyObjectsIsReadAndHeldOnce)
                         {"rIdB", "oleObject ../embeddings/one.bin"}})},
         {"ppt/embeddings/one.bin", BuildEquationObject(mtef)},
     };
-    std::map<std::string, int, std::less<>> reads;
-    const Found found = ReadOfficePackage([&](std::string_view name) {
-        ++reads[std::string(name)];
-        PackagePart part;
-        const auto it = parts.find(name);
-        part.present = it != parts.end();
-        if (part.present)
-            part.bytes = it->second;
-        return part;
-    });
+    const Found found = ReadOfficePackage(package.Reader());
     EXPECT_EQ(found.kind, ContainerKind::Pptx);
     EXPECT_EQ(found.error, "");
     ASSERT_EQ(found.equations.size(), 2 * kPerSlide);
-    EXPECT_EQ(reads["ppt/embeddings/one.bin"], 1);
+    EXPECT_EQ(package.reads["ppt/embeddings/one.bin"], 1);
     std::size_t held = 0;
     for (std::size_t k = 0; k < found.equations.size(); ++k) {
         held += found.equations[k].mtef.size();
